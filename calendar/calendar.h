@@ -1,0 +1,42 @@
+// The exchange's trading calendar: weekdays, business days, settlement dates
+// and day counts. Every function is a pure function of its arguments.
+#pragma once
+
+#include <cstdint>
+
+// A calendar date as year * 10000 + month * 100 + day; 0 means "no date".
+using Date = int32_t;
+
+// Today's date as the system clock gives it.
+struct YearMonthDay {
+  int year;   // four digits
+  int month;  // 1 to 12
+  int day;    // 1 to 31
+};
+
+// Days of each month, indexed by month; entry 0 gives month 0 a length of 0.
+extern const int16_t month_days[13];
+
+// Three-letter day names indexed by weekday, 0 = Sunday.
+extern const char* const day_names[7];
+
+// Length of the month; February of a year divisible by 4 has 29 days.
+int16_t month_length(int16_t year, int16_t month);
+
+// Days counted from 1992-01-01, which is day 1; the Date 0 is day 0.
+int16_t day_number(Date date);
+
+// 0 = Sunday ... 6 = Saturday.
+int16_t weekday_of(Date date);
+
+// True if the exchange trades on that day.
+bool is_business_day(Date date);
+
+// The following calendar day.
+Date next_day(Date date);
+
+// The third business day after the trade date (the trade date never counts).
+Date settlement_date(Date trade_date);
+
+// Days from the earlier to the later date, both included; equal dates give 1.
+int16_t day_count(Date a, Date b);

@@ -1,0 +1,21 @@
+// The break-even closing price: from the opening price, stepping the way that
+// improves the profit, the first trial price whose profit is 0 or more.
+#pragma once
+
+#include <cstdint>
+
+#include "form/position.h"
+#include "interest/rate_table.h"
+
+struct BreakEven {
+  bool found = false;  // false when the search ran out of the amounts a position can hold
+  Yen price = 0;
+  int64_t trials = 0;  // trial prices tried
+};
+
+// Afterwards the position's derived figures are those of the break-even price.
+BreakEven find_break_even(Position& position, Side side, const RateTable& rates);
+
+// The same search done plainly, one full computation per trial price; kept as
+// the reference that the fast search must agree with.
+BreakEven find_break_even_plain(Position& position, Side side, const RateTable& rates);

@@ -1,0 +1,9 @@
+// Every derived figure of the position for one closing price.
+#pragma once
+
+#include "form/position.h"
+#include "interest/rate_table.h"
+
+// Fills every derived field of the position for the closing price; the
+// position's close_price itself is neither read nor written.
+void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates);

@@ -1,0 +1,94 @@
+// The console and keyboard: everything the calculator writes to the screen
+// and reads from the keyboard passes through a Console.
+//
+// Escape sequences the program writes:
+//   ESC [ 2 J ESC [ H     clear the screen, cursor to row 1, column 1
+//   ESC [ row ; col H     move the cursor (both from 1)
+//   ESC [ 7 m             reverse video
+//   ESC [ m               normal video
+//
+// Keys the program knows (the terminal's byte sequences are mapped in
+// key_decoder.cpp):
+//   KEY_ENTER      CR, LF, keypad Enter (SS3 M)
+//   KEY_BACKSPACE  DEL (0x7F), BS (0x08)
+//   KEY_ESC        a lone ESC
+//   KEY_UP         CSI A, SS3 A
+//   KEY_HOME       CSI H, CSI 1 ~, CSI 7 ~, SS3 H
+//   KEY_HELP       F1 (SS3 P, CSI 11 ~, CSI [ A), Help (CSI 28 ~)
+//   digits         0 to 9, keypad digits in application mode (SS3 p to SS3 y)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "calendar/calendar.h"
+
+// Scan code in the high byte, character in the low byte.
+using KeyCode = uint16_t;
+
+constexpr KeyCode KEY_ENTER = 0x1C0D;
+constexpr KeyCode KEY_BACKSPACE = 0x0E08;
+constexpr KeyCode KEY_ESC = 0x001B;
+constexpr KeyCode KEY_UP = 0x3A00;
+constexpr KeyCode KEY_HOME = 0x3E00;
+constexpr KeyCode KEY_HELP = 0x3F00;
+// A key the program has no use for (another function key, a kana character).
+constexpr KeyCode KEY_OTHER = 0xFF00;
+
+// Ways the input can end other than by a key; each ends the program as ESC
+// does, with its own exit status.
+constexpr KeyCode KEY_END_OF_INPUT = 0xFE01;  // standard input closed
+constexpr KeyCode KEY_INTERRUPT = 0xFE02;     // Ctrl-C (SIGINT)
+constexpr KeyCode KEY_TERMINATE = 0xFE03;     // SIGTERM
+constexpr KeyCode KEY_HANGUP = 0xFE04;        // SIGHUP
+
+inline bool is_digit_key(KeyCode key) {
+  const unsigned character = key & 0xFFu;
+  return character >= '0' && character <= '9';
+}
+
+// Keys that end the program.
+inline bool is_exit_key(KeyCode key) {
+  return key == KEY_ESC || key == KEY_END_OF_INPUT || key == KEY_INTERRUPT ||
+         key == KEY_TERMINATE || key == KEY_HANGUP;
+}
+
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+};
+
+// Columns a UTF-8 text takes on the screen: one for ASCII and the yen sign,
+// two for kana, kanji and the full-width forms of the form's texts.
+int display_width(std::string_view utf8_text);
+
+// The text right-aligned in a field of the given width, like "%16s" but
+// counting columns; a wider text is returned whole.
+std::string pad_left(std::string_view utf8_text, int width);
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  void clear_screen();
+  void move_cursor(int row, int column);
+  void reverse_video();
+  void normal_video();
+  // UTF-8 text; "\n" ends the line and the next text starts at column 1.
+  void write(std::string_view utf8_text);
+
+  // Known from what the program itself wrote; the terminal is never asked.
+  CursorPosition cursor_position() const { return cursor_; }
+
+  // Sends everything written so far, then waits for one key.
+  virtual KeyCode read_key() = 0;
+  virtual YearMonthDay system_date() = 0;
+
+ protected:
+  // Receives the bytes to send: UTF-8 text and escape sequences.
+  virtual void emit(std::string_view bytes) = 0;
+
+ private:
+  CursorPosition cursor_;
+};

@@ -1,0 +1,26 @@
+// Margin interest on the opening amount over the rate periods between the
+// two settlement dates.
+#pragma once
+
+#include <cstdint>
+
+#include "form/position.h"
+#include "interest/rate_table.h"
+
+// The interest truncated toward zero, negative for a margin sell, without the
+// final narrowing to 32 bits. The table must cover the position.
+int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen open_amount,
+                             Side side, const RateTable& rates);
+
+// The interest of the position as a Yen (the low 32 bits of the wide value).
+Yen accrue_interest(const Position& position, Side side, const RateTable& rates);
+
+// An opening settlement date the table has rates for: after the first period's
+// start and not after the sentinel's.
+bool rates_cover_opening(const RateTable& rates, Date open_settle_date);
+
+// A closing settlement date not after the sentinel's start.
+bool rates_cover_closing(const RateTable& rates, Date close_settle_date);
+
+// Largest interest, either way, that a position may carry.
+constexpr int64_t MAX_INTEREST = 1'000'000'000;
