@@ -1,0 +1,239 @@
+#include "form/calculator.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calendar/date_entry.h"
+#include "charges/break_even.h"
+#include "charges/position_calc.h"
+#include "form/money_text.h"
+#include "form/result_panel.h"
+#include "interest/accrual.h"
+
+namespace {
+
+constexpr int OPEN_COLUMN = 19;
+constexpr int CLOSE_COLUMN = 36;
+constexpr int CELL_WIDTH = 16;
+constexpr const char* BLANK_CELL = "                ";
+
+constexpr const char* BUY_LINE = "１：信用買い";
+constexpr const char* SELL_LINE = "２：信用売り";
+
+constexpr const char* HEADER[2] = {
+    "                       【買】           【売】    \n",
+    "                       【売】           【買】    \n",
+};
+
+constexpr std::array<const char*, 17> FORM_LINES = {
+    "    +------------+----------------+----------------+\n",
+    "    |  　　約定日|                |                |\n",
+    "    |　  　受渡日|                |                |\n",
+    "    |        株価|                |                |\n",
+    "    |        株数|                |                |\n",
+    "    +------------+----------------+----------------+\n",
+    "    |    約定代金|                |                |\n",
+    "    |  委託手数料|                |                |\n",
+    "    |      取引税|                |                |\n",
+    "    |  譲渡益課税|                |                |\n",
+    "    |      管理費|                |                |\n",
+    "    |  金利(日数)|                |                |\n",
+    "    +------------+--+-------------+----------------+\n",
+    "    |            |損|     源泉徴集|                |\n",
+    "    |            |  |     申告分離|                |\n",
+    "    |            |益|       分岐値|                |\n",
+    "    +------------+--+-------------+----------------+\n",
+};
+
+// Where each field's entry is typed.
+struct FieldCell {
+  int row;
+  int column;
+};
+constexpr FieldCell FIELD_CELLS[5] = {
+    {7, OPEN_COLUMN}, {9, OPEN_COLUMN}, {10, OPEN_COLUMN}, {7, CLOSE_COLUMN}, {9, CLOSE_COLUMN}};
+
+// A typed number that can stand in a 32-bit field at all.
+bool fits_32_bits(int64_t number) { return number <= INT32_MAX; }
+
+}  // namespace
+
+KeyCode Calculator::run() {
+  bool running = new_calculation();
+  Field field = OPEN_TRADE_DATE;
+  while (running) {
+    const FieldEntry entry = read_field(field);
+    if (is_exit_key(entry.key)) {
+      exit_key_ = entry.key;
+      break;
+    }
+    if (entry.key == KEY_HOME || entry.key == KEY_HELP) {
+      field = OPEN_TRADE_DATE;
+      running = new_calculation();
+    } else if (entry.key == KEY_UP) {
+      if (field != OPEN_TRADE_DATE) field = static_cast<Field>(field - 1);
+    } else {
+      field = accept(field, entry.number);
+    }
+  }
+  console_.move_cursor(23, 1);
+  return exit_key_;
+}
+
+bool Calculator::new_calculation() {
+  console_.clear_screen();
+  console_.write(std::string(BANNER) + "\n");
+  if (!select_side()) return false;
+  draw_form();
+  return true;
+}
+
+bool Calculator::select_side() {
+  // Line 1 is highlighted at every start, whatever was chosen before.
+  bool buy_highlighted = true;
+  for (;;) {
+    console_.move_cursor(3, 4);
+    if (buy_highlighted) {
+      console_.reverse_video();
+    } else {
+      console_.normal_video();
+    }
+    console_.write(BUY_LINE);
+    console_.move_cursor(4, 4);
+    if (buy_highlighted) {
+      console_.normal_video();
+    } else {
+      console_.reverse_video();
+    }
+    console_.write(SELL_LINE);
+    console_.normal_video();
+
+    const KeyCode key = console_.read_key();
+    if (key == KEY_ENTER) {
+      side_ = buy_highlighted ? SIDE_BUY : SIDE_SELL;
+      return true;
+    }
+    // ESC here only moves the highlight; only the end of input or a signal
+    // leaves the program from the selector.
+    if (key != KEY_ESC && is_exit_key(key)) {
+      exit_key_ = key;
+      return false;
+    }
+    buy_highlighted = !buy_highlighted;
+  }
+}
+
+void Calculator::draw_form() {
+  console_.move_cursor(5, 1);
+  console_.write(HEADER[side_]);
+  for (const char* line : FORM_LINES) console_.write(line);
+}
+
+FieldEntry Calculator::read_field(Field field) {
+  const FieldCell cell = FIELD_CELLS[field];
+  console_.move_cursor(cell.row, cell.column);
+  // The closing price stays shown until the first digit of the next one.
+  if (field != CLOSE_PRICE) {
+    console_.write(BLANK_CELL);
+    console_.move_cursor(cell.row, cell.column);
+  }
+  return read_number_field(console_);
+}
+
+Calculator::Field Calculator::accept(Field field, int64_t number) {
+  switch (field) {
+    case OPEN_TRADE_DATE:
+      return accept_open_trade_date(number) ? OPEN_PRICE : OPEN_TRADE_DATE;
+    case OPEN_PRICE:
+      return accept_open_price(number) ? SHARES : OPEN_PRICE;
+    case SHARES:
+      return accept_shares(number) ? CLOSE_TRADE_DATE : SHARES;
+    case CLOSE_TRADE_DATE:
+      return accept_close_trade_date(number) ? CLOSE_PRICE : CLOSE_TRADE_DATE;
+    case CLOSE_PRICE:
+      if (!accept_close_price(number)) {
+        // A refused price must not stay on screen as if it had been taken.
+        console_.move_cursor(9, CLOSE_COLUMN);
+        console_.write(BLANK_CELL);
+      }
+      return CLOSE_PRICE;
+  }
+  return field;
+}
+
+void Calculator::show_trade_date(int column, Date trade_date, Date settle_date) {
+  console_.move_cursor(7, column);
+  write_date(console_, trade_date);
+  console_.move_cursor(8, column);
+  console_.write(BLANK_CELL);
+  console_.move_cursor(8, column);
+  write_date(console_, settle_date);
+}
+
+bool Calculator::accept_open_trade_date(int64_t number) {
+  if (!fits_32_bits(number)) return false;
+  Position& p = position_;
+  p.open_trade_date = parse_date_entry(static_cast<int32_t>(number), console_.system_date());
+  if (p.open_trade_date == 0 || !is_business_day(p.open_trade_date)) return false;
+  const Date settle = settlement_date(p.open_trade_date);
+  // The rate table must have a rate for the first day charged.
+  if (!rates_cover_opening(rates_, settle)) return false;
+  p.open_settle_date = settle;
+  show_trade_date(OPEN_COLUMN, p.open_trade_date, p.open_settle_date);
+  return true;
+}
+
+bool Calculator::accept_open_price(int64_t number) {
+  // No share count could make a price above the largest amount acceptable.
+  if (number <= 0 || number > MAX_CONTRACT_AMOUNT) return false;
+  position_.open_price = static_cast<Yen>(number);
+  write_cell(console_, 9, OPEN_COLUMN, CELL_WIDTH, format_yen(position_.open_price));
+  return true;
+}
+
+bool Calculator::accept_shares(int64_t number) {
+  if (!fits_32_bits(number)) return false;
+  const int32_t shares = number == 0 ? 1000 : static_cast<int32_t>(number);
+  if (int64_t{position_.open_price} * shares > MAX_CONTRACT_AMOUNT) return false;
+  position_.shares = shares;
+  console_.move_cursor(10, OPEN_COLUMN);
+  console_.write(pad_left(std::to_string(shares), CELL_WIDTH));
+  return true;
+}
+
+bool Calculator::accept_close_trade_date(int64_t number) {
+  if (!fits_32_bits(number)) return false;
+  Position& p = position_;
+  p.close_trade_date = parse_date_entry(static_cast<int32_t>(number), console_.system_date());
+  if (p.close_trade_date == 0 || !is_business_day(p.close_trade_date) ||
+      p.close_trade_date < p.open_trade_date) {
+    return false;
+  }
+  const Date settle = settlement_date(p.close_trade_date);
+  if (!rates_cover_closing(rates_, settle)) return false;
+  // Interest past a billion yen either way would not fit the figures.
+  const Yen open_amount = p.open_price * p.shares;
+  for (const Side side : {SIDE_BUY, SIDE_SELL}) {
+    const int64_t interest =
+        accrue_interest_wide(p.open_settle_date, settle, open_amount, side, rates_);
+    if (interest > MAX_INTEREST || interest < -MAX_INTEREST) return false;
+  }
+  p.close_settle_date = settle;
+  show_trade_date(CLOSE_COLUMN, p.close_trade_date, p.close_settle_date);
+  return true;
+}
+
+bool Calculator::accept_close_price(int64_t number) {
+  if (number <= 0 || number > MAX_CONTRACT_AMOUNT ||
+      int64_t{position_.shares} * number > MAX_CONTRACT_AMOUNT) {
+    return false;
+  }
+  Position& p = position_;
+  p.close_price = static_cast<Yen>(number);
+  write_cell(console_, 9, CLOSE_COLUMN, CELL_WIDTH, format_yen(p.close_price));
+  compute_position(p, p.close_price, side_, rates_);
+  show_results(console_, p, side_);
+  show_break_even(console_, find_break_even(p, side_, rates_));
+  return true;
+}

@@ -1,0 +1,44 @@
+#include "form/field_entry.h"
+
+#include <string>
+
+namespace {
+
+bool ends_entry(KeyCode key) {
+  return key == KEY_ENTER || key == KEY_UP || key == KEY_HOME || key == KEY_HELP ||
+         is_exit_key(key);
+}
+
+}  // namespace
+
+FieldEntry read_number_field(Console& console) {
+  const CursorPosition start = console.cursor_position();
+  std::string digits;
+  for (;;) {
+    const KeyCode key = console.read_key();
+    if (ends_entry(key)) {
+      FieldEntry entry;
+      entry.key = key;
+      if (key == KEY_ENTER) {
+        for (const char digit : digits) entry.number = entry.number * 10 + (digit - '0');
+      }
+      return entry;
+    }
+    const int n = static_cast<int>(digits.size());
+    if (is_digit_key(key)) {
+      if (n == MAX_ENTRY_DIGITS) continue;
+      console.move_cursor(start.row, start.column + n);
+      // The first digit clears what the cell showed before.
+      if (n == 0) console.write("                ");
+      console.move_cursor(start.row, start.column + n);
+      const char digit = static_cast<char>(key & 0xFF);
+      console.write(std::string(1, digit));
+      digits += digit;
+    } else if (key == KEY_BACKSPACE && n > 0) {
+      digits.pop_back();
+      console.move_cursor(start.row, start.column + n - 1);
+      console.write(" ");
+      console.move_cursor(start.row, start.column + n - 1);
+    }
+  }
+}

@@ -1,0 +1,22 @@
+// Reading one number typed into a form cell.
+#pragma once
+
+#include <cstdint>
+
+#include "form/console.h"
+
+// At most this many digits are kept; further digits are ignored.
+constexpr int MAX_ENTRY_DIGITS = 15;
+
+struct FieldEntry {
+  // KEY_ENTER, KEY_UP, KEY_HOME, KEY_HELP, or a key that ends the program.
+  KeyCode key = KEY_ENTER;
+  // For KEY_ENTER, the number typed (0 when no digit was typed). Fifteen
+  // digits always fit, so a long entry never wraps to a negative value.
+  int64_t number = 0;
+};
+
+// Reads digits at the cursor, which stands at the first column of a 16-column
+// cell: the first digit blanks the cell, each digit is echoed, BS erases the
+// last one. Nothing is written when the entry ends.
+FieldEntry read_number_field(Console& console);

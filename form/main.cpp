@@ -1,0 +1,67 @@
+// kz97: the margin-trading position calculator.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "form/calculator.h"
+#include "form/terminal.h"
+#include "interest/rate_table.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kz97 [--help | --version]\n"
+    "Calculates the charges, interest, profit and break-even price of one margin\n"
+    "position. The margin interest rates are read from KZ.ITR, looked for in the\n"
+    "current directory and then along PATH.\n";
+
+int exit_status(KeyCode exit_key) {
+  switch (exit_key) {
+    case KEY_INTERRUPT:
+      return 130;
+    case KEY_TERMINATE:
+      return 143;
+    case KEY_HANGUP:
+      return 129;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::printf("kz97 %s\n", KZ_VERSION);
+      return 0;
+    }
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  std::setlocale(LC_CTYPE, "");
+
+  // The table is loaded before the terminal is touched, so that a rate file
+  // that cannot be used leaves nothing but its one message.
+  RateTable rates;
+  const RateFileResult loaded = load_rate_table(std::getenv("PATH"), local_date(), rates);
+  if (!loaded.ok) {
+    std::fputs(loaded.message.c_str(), stdout);
+    return 1;
+  }
+
+  KeyCode exit_key;
+  {
+    TerminalConsole console;
+    Calculator calculator(console, rates);
+    exit_key = calculator.run();
+    console.flush();
+  }
+  return exit_status(exit_key);
+}

@@ -1,0 +1,20 @@
+// The two texts the form shows again and again: a yen amount and a date.
+#pragma once
+
+#include <string>
+
+#include "form/console.h"
+#include "form/position.h"
+
+// The yen sign as the screen shows it.
+constexpr const char* YEN_SIGN = "\u00A5";
+
+// Yen sign, a minus for a negative amount, then the digits grouped by three
+// with commas: 1234567 gives "¥1,234,567", -1234 gives "¥-1,234".
+std::string format_yen(Yen amount);
+
+// "1997/03/05 (wed)": year in four columns, month and day in two, the day name.
+std::string date_text(Date date);
+
+// Writes the date text at the cursor; it fills one 16-column cell.
+void write_date(Console& console, Date date);
