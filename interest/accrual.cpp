@@ -1,0 +1,87 @@
+#include "interest/accrual.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "calendar/calendar.h"
+
+// The interest is exact to the yen only in the x87 extended format.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the interest needs long double with a 64-bit significand");
+
+namespace {
+
+int16_t rate_of(const RateEntry& entry, Side side) {
+  return side == SIDE_SELL ? entry.sell_rate : entry.buy_rate;
+}
+
+// One stretch: n days of amount x rate / 10000 / 365, added to the running
+// sum. Every operation rounds to the extended format; the sum itself is kept
+// as a double, and storing it rounds once more.
+double add_stretch(double sum, Yen amount, int16_t rate, int n) {
+  const long double product = static_cast<long double>(amount) * static_cast<long double>(rate);
+  const long double per_year = product / 10000.0L;
+  const long double charged = static_cast<long double>(n) * per_year;
+  const long double share = charged / 365.0L;
+  const long double total = share + static_cast<long double>(sum);
+  const double rounded = static_cast<double>(total);
+  return rounded;
+}
+
+int64_t truncate_to_int64(double value) {
+  constexpr double LIMIT = 0x1p63;
+  if (value != value) return 0;
+  if (value >= LIMIT) return std::numeric_limits<int64_t>::max();
+  if (value < -LIMIT) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen open_amount,
+                             Side side, const RateTable& rates) {
+  const auto& entries = rates.entries;
+  // The sentinel is the last entry either search may reach, whatever the
+  // dates, so nothing behind it is ever read.
+  int sentinel = rates.periods;
+  if (sentinel < 0) sentinel = 0;
+  if (sentinel > MAX_RATE_PERIODS) sentinel = MAX_RATE_PERIODS;
+
+  Date from = open_settle_date;
+  int next = 0;
+  while (next <= sentinel && entries[next].start_date < from) ++next;
+  // The period in force is the last one starting before the first day; a
+  // position opened before the table begins is charged at the first rate.
+  int current = next > 0 ? next - 1 : 0;
+
+  double sum = 0.0;
+  // A period starting on the closing settlement date itself is not used.
+  while (current < sentinel && entries[current + 1].start_date < close_settle_date) {
+    const Date next_start = entries[current + 1].start_date;
+    const int days = day_count(from, next_start) - 1;
+    sum = add_stretch(sum, open_amount, rate_of(entries[current], side), days);
+    from = next_start;
+    ++current;
+  }
+  sum = add_stretch(sum, open_amount, rate_of(entries[current], side),
+                    day_count(from, close_settle_date));
+
+  return truncate_to_int64(side == SIDE_SELL ? -sum : sum);
+}
+
+Yen accrue_interest(const Position& position, Side side, const RateTable& rates) {
+  const int64_t wide = accrue_interest_wide(position.open_settle_date, position.close_settle_date,
+                                            position.open_amount, side, rates);
+  return static_cast<Yen>(static_cast<uint32_t>(wide));
+}
+
+bool rates_cover_opening(const RateTable& rates, Date open_settle_date) {
+  if (rates.periods < 1 || rates.periods > MAX_RATE_PERIODS) return false;
+  return open_settle_date > rates.entries[0].start_date &&
+         open_settle_date <= rates.entries[rates.periods].start_date;
+}
+
+bool rates_cover_closing(const RateTable& rates, Date close_settle_date) {
+  if (rates.periods < 1 || rates.periods > MAX_RATE_PERIODS) return false;
+  return close_settle_date <= rates.entries[rates.periods].start_date;
+}

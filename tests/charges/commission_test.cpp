@@ -1,0 +1,117 @@
+#include "charges/commission.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+struct Case {
+  int64_t amount;
+  Yen expected;
+};
+
+TEST(Commission, TierBoundsMinimumAndTax) {
+  const Case cases[] = {
+      {0, 0},
+      {1, 0},
+      {86, 0},  // base 0: the minimum does not apply
+      {87, 2'625},
+      {217'391, 2'625},  // base 2,499 raised to 2,500
+      {217'392, 2'625},
+      {217'480, 2'626},
+      {1'000'000, 12'075},
+      {1'000'001, 12'075},
+      {5'000'000, 49'875},
+      {5'000'001, 49'875},
+      {10'000'000, 86'625},
+      {10'000'001, 86'625},
+      {30'000'000, 207'375},
+      {30'000'001, 207'375},
+      {50'000'000, 286'125},
+      {50'000'001, 286'125},
+      {100'000'000, 404'250},
+      {100'000'001, 404'250},
+      {300'000'000, 824'250},
+      {300'000'001, 824'250},
+      {500'000'000, 1'086'750},
+      {500'000'001, 1'086'750},
+      {1'000'000'000, 1'611'750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(commission(static_cast<Yen>(c.amount)), c.expected);
+  }
+}
+
+TEST(Commission, NegativeAmountsGiveZeroOrLess) {
+  const Case cases[] = {
+      {-1, 0},
+      {-86, 0},
+      {-87, -1},
+      {-5'000, -59},  // -57 x 105 / 100 truncates toward zero
+      {-1'000'000, -12'075},
+      // amount x 23 leaves the 32-bit range here.
+      {-100'000'000, -1'207'500},
+      {-1'000'000'000, -12'075'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(commission(static_cast<Yen>(c.amount)), c.expected);
+  }
+}
+
+TEST(Commission, AboveTheScheduleContinuesTheLastTier) {
+  const Case cases[] = {
+      {1'000'000'001, 1'611'750},
+      {1'000'001'000, 1'611'751},
+      {2'000'000'000, 2'661'750},
+      {std::numeric_limits<Yen>::max(), 2'816'607},  // (2,147,483 + 535,000) x 105 / 100
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(commission(static_cast<Yen>(c.amount)), c.expected);
+  }
+}
+
+// Amounts just around every tier bound and around the minimum, plus a coarse
+// sweep of the whole range the break-even search can reach.
+TEST(Commission, NeverDecreasesAsTheAmountGrows) {
+  const int64_t bounds[] = {0,
+                            87,
+                            217'391,
+                            1'000'000,
+                            5'000'000,
+                            10'000'000,
+                            30'000'000,
+                            50'000'000,
+                            100'000'000,
+                            300'000'000,
+                            500'000'000,
+                            1'000'000'000,
+                            std::numeric_limits<Yen>::max()};
+  const int64_t low = -1'000'000'000;
+  const int64_t high = std::numeric_limits<Yen>::max();
+
+  int64_t amount = low;
+  Yen previous = commission(static_cast<Yen>(amount));
+  const auto step_to = [&](int64_t next) {
+    amount = next;
+    const Yen current = commission(static_cast<Yen>(amount));
+    ASSERT_GE(current, previous) << "at " << amount;
+    previous = current;
+  };
+  while (amount < high) {
+    int64_t next = amount + 9'973;
+    for (int64_t b : bounds) {
+      // Walk one yen at a time through a window around each bound.
+      if (amount >= b - 3'000 && amount < b + 3'000) next = amount + 1;
+    }
+    if (next > high) next = high;
+    step_to(next);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace

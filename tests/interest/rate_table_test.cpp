@@ -1,0 +1,316 @@
+#include "interest/rate_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const YearMonthDay TODAY{1997, 4, 15};
+
+struct Parsed {
+  RateFileResult result;
+  RateTable table;
+};
+
+Parsed parse(std::string_view text) {
+  Parsed p;
+  p.result = parse_rate_table(text, TODAY, p.table);
+  return p;
+}
+
+void expect_entries(const Parsed& p, const std::vector<RateEntry>& expected) {
+  ASSERT_TRUE(p.result.ok) << p.result.message;
+  ASSERT_EQ(p.table.periods, static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.table.entries[i].start_date, expected[i].start_date);
+    EXPECT_EQ(p.table.entries[i].buy_rate, expected[i].buy_rate);
+    EXPECT_EQ(p.table.entries[i].sell_rate, expected[i].sell_rate);
+  }
+  const RateEntry& sentinel = p.table.entries[expected.size()];
+  EXPECT_EQ(sentinel.start_date, expected.back().start_date + 100000);
+  EXPECT_EQ(sentinel.buy_rate, 0);
+  EXPECT_EQ(sentinel.sell_rate, 0);
+  for (size_t i = expected.size() + 1; i < p.table.entries.size(); ++i) {
+    EXPECT_EQ(p.table.entries[i].start_date, 0) << i;
+  }
+}
+
+TEST(ParseRateTable, OneLine) { expect_entries(parse("970602 250 150\n"), {{19970605, 250, 150}}); }
+
+TEST(ParseRateTable, TextFormsLoadAlike) {
+  const std::vector<RateEntry> two = {{19950111, 300, 200}, {19970605, 250, 150}};
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"LF", "950106 300 200\n970602 250 150\n"},
+      {"CR LF", "950106 300 200\r\n970602 250 150\r\n"},
+      {"stray CR", "9501\r06 300 200\n\r970602 250 150\r"},
+      {"no last line end", "950106 300 200\n970602 250 150"},
+      {"Ctrl-Z ends the file",
+       "950106 300 200\n970602 250 150\n\x1a"
+       "980105 1 1\n"},
+      {"Ctrl-Z inside a line", "950106 300 200\n970602 250 150\x1a 1 1\n980105 1 1\n"},
+      {"comments and empty lines anywhere",
+       "; rates\n\n950106 300 200\n;\n\n; more\n970602 250 150\n\n; end\n"},
+      {"trailing remark", "950106 300 200 old rates\n970602 250 150 current rates\n"},
+      {"signs and tabs", "\t950106\t+300 +200\n+970602 250\t 150\n"},
+      {"short date completed from today", "950106 300 200\n602 250 150\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_entries(parse(c.text), two);
+  }
+}
+
+TEST(ParseRateTable, UnreadNumbersCarryOver) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<RateEntry> expected;
+  };
+  const Case cases[] = {
+      {"missing sell rate",
+       "950106 300 200\n970602 250\n",
+       {{19950111, 300, 200}, {19970605, 250, 200}}},
+      {"comma stops after the date",
+       "950106 300 200\n970602,250,150\n",
+       {{19950111, 300, 200}, {19970605, 300, 200}}},
+      {"line of blanks repeats the last line",
+       "950106 300 200\n   \n",
+       {{19950111, 300, 200}, {19950111, 300, 200}}},
+      {"blank then semicolon is a data line",
+       "950106 300 200\n ; not a comment\n",
+       {{19950111, 300, 200}, {19950111, 300, 200}}},
+      {"first line without rates takes 0",
+       "950106\n970602 250 150\n",
+       {{19950111, 0, 0}, {19970605, 250, 150}}},
+      // The date 0 is today, 1997-04-15, settling on the 18th.
+      {"first line without any number", " \n", {{19970418, 0, 0}}},
+      {"negative rates", "950106 -300 -5\n", {{19950111, -300, -5}}},
+      {"extreme rates", "950106 32767 -32768\n", {{19950111, 32767, -32768}}},
+      // 31 May and 1 June 1997 (a weekend) both settle on 4 June.
+      {"equal start dates",
+       "970531 250 150\n970601 400 100\n",
+       {{19970604, 250, 150}, {19970604, 400, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_entries(parse(c.text), c.expected);
+  }
+}
+
+TEST(ParseRateTable, LinesAreReadInPiecesOf63) {
+  const std::string filler62(62, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<RateEntry> expected;
+  };
+  const Case cases[] = {
+      // The comment's last 7 characters are a data line of their own.
+      {"70-character comment",
+       "950106 300 200\n;" + filler62 + "970602 \n",
+       {{19950111, 300, 200}, {19970605, 300, 200}}},
+      {"70-character comment, tail a comment",
+       "950106 300 200\n;" + filler62 + ";970602\n",
+       {{19950111, 300, 200}}},
+      // Exactly 63 characters: its line end alone is an empty line.
+      {"63-character data line",
+       "950106 300 200 " + std::string(48, 'r') + "\n970602 250 150\n",
+       {{19950111, 300, 200}, {19970605, 250, 150}}},
+      // One more: the 64th character starts a piece that reads no number.
+      {"64-character data line",
+       "950106 300 200 " + std::string(48, 'r') + " \n970602 250 150\n",
+       {{19950111, 300, 200}, {19950111, 300, 200}, {19970605, 250, 150}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_entries(parse(c.text), c.expected);
+  }
+}
+
+std::string lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "970602 250 150\n";
+  return text;
+}
+
+TEST(ParseRateTable, Refusals) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty file", "", "error : KZ.ITR: no rate line\n"},
+      {"comments only", "; rates\n\n;\r\n", "error : KZ.ITR: no rate line\n"},
+      {"Ctrl-Z first",
+       "\x1a"
+       "970602 250 150\n",
+       "error : KZ.ITR: no rate line\n"},
+      {"30 data lines", "; header\n" + lines(30),
+       "error : KZ.ITR line 31: more than 29 rate lines\n"},
+      {"eight-digit date", "950106 300 200\n\n19970602 250 150\n",
+       "error : KZ.ITR line 3: date not accepted\n"},
+      {"date before 1995", "941230 300 200\n", "error : KZ.ITR line 1: date not accepted\n"},
+      {"day 31 of April this year", "; x\r\n31 300 200\r\n",
+       "error : KZ.ITR line 2: date not accepted\n"},
+      // Both would read as 970602 if cut to 32 bits.
+      {"date beyond 32 bits", "4295937898 300 200\n", "error : KZ.ITR line 1: date not accepted\n"},
+      {"negative date beyond 32 bits", "-4294000694 300 200\n",
+       "error : KZ.ITR line 1: date not accepted\n"},
+      {"date out of order", "970602 250 150\n; back\n950106 300 200\n",
+       "error : KZ.ITR line 3: date earlier than the line before\n"},
+      {"buy rate too high", "970602 32768 150\n", "error : KZ.ITR line 1: rate out of range\n"},
+      {"sell rate too low", "950106 1 1\n970602 250 -32769\n",
+       "error : KZ.ITR line 2: rate out of range\n"},
+      {"rate far beyond 64 bits", "970602 250 99999999999999999999999\n",
+       "error : KZ.ITR line 1: rate out of range\n"},
+      // A piece cut from a long line keeps that line's number.
+      {"bad date in a comment's tail", "950106 300 200\n;" + std::string(62, 'x') + "941230\n",
+       "error : KZ.ITR line 2: date not accepted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RateTable table;
+    table.entries[0] = {12345, 6, 7};
+    const RateFileResult r = parse_rate_table(c.text, TODAY, table);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, c.message);
+    // A refused file leaves the table untouched.
+    EXPECT_EQ(table.entries[0].start_date, 12345);
+    EXPECT_EQ(table.periods, 0);
+  }
+}
+
+TEST(ParseRateTable, TwentyNineLinesFillTheTable) {
+  const Parsed p = parse(lines(29));
+  ASSERT_TRUE(p.result.ok) << p.result.message;
+  EXPECT_EQ(p.table.periods, MAX_RATE_PERIODS);
+  EXPECT_EQ(p.table.entries[MAX_RATE_PERIODS].start_date, 20070605);
+}
+
+// Each test runs in a fresh temporary directory holding a working directory
+// and three directories for PATH.
+class RateFileSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kz_rates_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* d : {"work", "a", "b", "c"}) std::filesystem::create_directory(root_ / d);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_ / "work");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(root_);
+  }
+
+  std::string dir(const char* name) const { return (root_ / name).string(); }
+  std::string file_in(const char* name) const { return (root_ / name / RATE_FILE_NAME).string(); }
+  void write(const std::string& path, const std::string& text = "970602 250 150\n") {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(RateFileSearch, CurrentDirectoryComesFirst) {
+  write(RATE_FILE_NAME);
+  write(file_in("a"));
+  EXPECT_EQ(find_rate_file(dir("a").c_str()), std::optional<std::string>(RATE_FILE_NAME));
+  EXPECT_EQ(find_rate_file(nullptr), std::optional<std::string>(RATE_FILE_NAME));
+}
+
+TEST_F(RateFileSearch, PathDirectoriesInOrder) {
+  write(file_in("b"));
+  write(file_in("c"));
+  const std::string path = dir("a") + ":" + dir("b") + ":" + dir("c");
+  EXPECT_EQ(find_rate_file(path.c_str()), file_in("b"));
+  const std::string reversed = dir("c") + ":" + dir("b");
+  EXPECT_EQ(find_rate_file(reversed.c_str()), file_in("c"));
+  EXPECT_EQ(find_rate_file(dir("a").c_str()), std::nullopt);
+  EXPECT_EQ(find_rate_file(nullptr), std::nullopt);
+  EXPECT_EQ(find_rate_file(""), std::nullopt);
+}
+
+TEST_F(RateFileSearch, EmptyElementsAndRelativeDirectories) {
+  write(file_in("b"));
+  for (const std::string& path :
+       {"::" + dir("b"), dir("a") + "::" + dir("b") + ":", std::string("../a:../b")}) {
+    SCOPED_TRACE(path);
+    const std::optional<std::string> found = find_rate_file(path.c_str());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(std::filesystem::equivalent(*found, file_in("b")));
+  }
+  // An empty element is the working directory, found before b.
+  write(RATE_FILE_NAME);
+  EXPECT_EQ(find_rate_file((":" + dir("b")).c_str()), std::optional<std::string>(RATE_FILE_NAME));
+}
+
+TEST_F(RateFileSearch, OnlyRegularFilesCount) {
+  std::filesystem::create_directory(RATE_FILE_NAME);
+  std::filesystem::create_directory(file_in("a"));
+  ASSERT_EQ(mkfifo(file_in("b").c_str(), 0600), 0);
+  write(file_in("c"));
+  const std::string path = dir("a") + ":" + dir("b") + ":" + dir("c");
+  EXPECT_EQ(find_rate_file(path.c_str()), file_in("c"));
+
+  RateTable table;
+  const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(table.entries[0].start_date, 19970605);
+}
+
+TEST_F(RateFileSearch, LoadReadsTheFileFound) {
+  write(file_in("b"), "; rates\r\n950106 300 200\r\n970602 250 150\r\n\x1a");
+  const std::string path = dir("a") + ":" + dir("b");
+  RateTable table;
+  const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(table.periods, 2);
+  EXPECT_EQ(table.entries[1].start_date, 19970605);
+  EXPECT_EQ(table.entries[2].start_date, 20070605);
+}
+
+TEST_F(RateFileSearch, LoadPassesOnARefusal) {
+  write(RATE_FILE_NAME, "970602 250 150\n950106 300 200\n");
+  RateTable table;
+  const RateFileResult r = load_rate_table(nullptr, TODAY, table);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "error : KZ.ITR line 2: date earlier than the line before\n");
+}
+
+TEST_F(RateFileSearch, MissingFileCannotBeOpened) {
+  std::filesystem::create_directory(RATE_FILE_NAME);
+  RateTable table;
+  const RateFileResult r = load_rate_table(dir("a").c_str(), TODAY, table);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "error : can't open KZ.ITR\n");
+}
+
+TEST_F(RateFileSearch, UnreadableFileCannotBeOpened) {
+  write(RATE_FILE_NAME);
+  write(file_in("a"));
+  ASSERT_EQ(chmod(RATE_FILE_NAME, 0), 0);
+  if (access(RATE_FILE_NAME, R_OK) == 0) GTEST_SKIP() << "permissions do not apply to this user";
+  // The first file found is the one taken, even when it cannot be read.
+  RateTable table;
+  const RateFileResult r = load_rate_table(dir("a").c_str(), TODAY, table);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "error : can't open KZ.ITR\n");
+}
+
+}  // namespace
