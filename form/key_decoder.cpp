@@ -1,0 +1,135 @@
+#include "form/key_decoder.h"
+
+#include <array>
+
+namespace {
+
+constexpr char ESC = '\033';
+
+struct KeyName {
+  std::string_view sequence;
+  KeyCode key;
+};
+
+// Every sequence the program gives a meaning to; a new terminal's key is one more line.
+constexpr std::array KEY_TABLE{
+    KeyName{"\r", KEY_ENTER},        KeyName{"\n", KEY_ENTER},
+    KeyName{"\033OM", KEY_ENTER},  // keypad Enter, application mode
+    KeyName{"\x7f", KEY_BACKSPACE},  KeyName{"\b", KEY_BACKSPACE},
+    KeyName{"\033[A", KEY_UP},       KeyName{"\033OA", KEY_UP},
+    KeyName{"\033[H", KEY_HOME},     KeyName{"\033[1~", KEY_HOME},
+    KeyName{"\033[7~", KEY_HOME},    KeyName{"\033OH", KEY_HOME},
+    KeyName{"\033OP", KEY_HELP},      // F1
+    KeyName{"\033[11~", KEY_HELP},    // F1, older xterm and rxvt
+    KeyName{"\033[[A", KEY_HELP},     // F1, Linux console
+    KeyName{"\033[28~", KEY_HELP},    // Help, VT220
+    KeyName{"\033Op", KeyCode{'0'}},  // keypad digits, application mode
+    KeyName{"\033Oq", KeyCode{'1'}}, KeyName{"\033Or", KeyCode{'2'}},
+    KeyName{"\033Os", KeyCode{'3'}}, KeyName{"\033Ot", KeyCode{'4'}},
+    KeyName{"\033Ou", KeyCode{'5'}}, KeyName{"\033Ov", KeyCode{'6'}},
+    KeyName{"\033Ow", KeyCode{'7'}}, KeyName{"\033Ox", KeyCode{'8'}},
+    KeyName{"\033Oy", KeyCode{'9'}},
+};
+
+bool in_range(unsigned char byte, unsigned low, unsigned high) {
+  return byte >= low && byte <= high;
+}
+
+// Length of the key that starts the bytes, or 0 while it is unfinished. A byte
+// that cannot continue a sequence ends it just before that byte, so that the
+// byte starts the next key.
+size_t key_length(std::string_view bytes);
+
+size_t utf8_length(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  size_t length = 1;
+  if (in_range(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (in_range(lead, 0xE0, 0xEF)) {
+    length = 3;
+  } else if (in_range(lead, 0xF0, 0xF4)) {
+    length = 4;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return 0;
+    if (!in_range(static_cast<unsigned char>(bytes[i]), 0x80, 0xBF)) return i;
+  }
+  return length;
+}
+
+// bytes starts with ESC [.
+size_t csi_length(std::string_view bytes) {
+  size_t i = 2;
+  if (i == bytes.size()) return 0;
+  if (bytes[i] == '[') {  // Linux console function key: one more byte
+    return i + 1 < bytes.size() ? i + 2 : 0;
+  }
+  if (bytes[i] == 'M') {  // X10 mouse report: button, column, row as raw bytes
+    return i + 3 < bytes.size() ? i + 4 : 0;
+  }
+  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x30, 0x3F)) ++i;
+  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x2F)) ++i;
+  if (i == bytes.size()) return 0;
+  return in_range(static_cast<unsigned char>(bytes[i]), 0x40, 0x7E) ? i + 1 : i;
+}
+
+// bytes starts with ESC O.
+size_t ss3_length(std::string_view bytes) {
+  size_t i = 2;
+  // Some terminals put a modifier parameter between SS3 and the final byte.
+  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x30, 0x3F)) ++i;
+  if (i == bytes.size()) return 0;
+  return in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x7E) ? i + 1 : i;
+}
+
+size_t key_length(std::string_view bytes) {
+  if (bytes[0] != ESC) return utf8_length(bytes);
+  if (bytes.size() == 1) return 0;
+  if (bytes[1] == '[') return csi_length(bytes);
+  if (bytes[1] == 'O') return ss3_length(bytes);
+  // ESC before a whole key, itself perhaps a sequence: the key with Alt.
+  const size_t rest = key_length(bytes.substr(1));
+  return rest == 0 ? 0 : rest + 1;
+}
+
+KeyCode key_for(std::string_view sequence) {
+  for (const KeyName& name : KEY_TABLE) {
+    if (name.sequence == sequence) return name.key;
+  }
+  if (sequence.size() == 1 && in_range(static_cast<unsigned char>(sequence[0]), 0x20, 0x7E)) {
+    return static_cast<KeyCode>(static_cast<unsigned char>(sequence[0]));
+  }
+  return KEY_OTHER;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+  pending_.append(bytes);
+  decode_pending();
+}
+
+std::optional<KeyCode> KeyDecoder::next_key() {
+  if (keys_.empty()) return std::nullopt;
+  const KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyDecoder::timeout() {
+  if (pending_.empty()) return;
+  keys_.push_back(pending_.size() == 1 && pending_[0] == ESC ? KEY_ESC : KEY_OTHER);
+  pending_.clear();
+}
+
+void KeyDecoder::decode_pending() {
+  size_t start = 0;
+  while (start < pending_.size()) {
+    const std::string_view rest = std::string_view(pending_).substr(start);
+    const size_t length = key_length(rest);
+    if (length == 0) break;
+    keys_.push_back(key_for(rest.substr(0, length)));
+    start += length;
+  }
+  pending_.erase(0, start);
+}

@@ -1,0 +1,46 @@
+// Turns the bytes a terminal sends for its keys into KeyCodes.
+//
+// Every escape sequence is taken whole, so the digits in its parameters never
+// reach a numeric field: the general CSI form (ESC [, parameter bytes 0x30-0x3F,
+// intermediate bytes 0x20-0x2F, one final byte 0x40-0x7E), SS3 (ESC O and one
+// byte, with optional parameter bytes before it), the Linux console's function
+// keys (ESC [ [ and one byte), the X10 mouse report (ESC [ M and three raw
+// bytes), and ESC before any other key (Alt held down). A sequence the key
+// table does not name is KEY_OTHER, and so is every multi-byte UTF-8 character.
+//
+// A lone ESC cannot be told from the start of a sequence until the terminal has
+// been quiet for a moment; the owner of the input waits and then calls
+// timeout().
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "form/console.h"
+
+class KeyDecoder {
+ public:
+  // Takes the next bytes from the terminal; the keys they complete become
+  // available from next_key().
+  void feed(std::string_view bytes);
+
+  // The oldest complete key not yet taken.
+  std::optional<KeyCode> next_key();
+
+  // True while bytes of an unfinished key are held: the caller should wait only
+  // briefly for more and then call timeout().
+  bool incomplete() const { return !pending_.empty(); }
+
+  // No more bytes came: a held lone ESC becomes KEY_ESC, any other unfinished
+  // sequence becomes KEY_OTHER.
+  void timeout();
+
+ private:
+  void decode_pending();
+
+  std::string pending_;
+  std::deque<KeyCode> keys_;
+};

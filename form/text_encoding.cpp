@@ -1,0 +1,94 @@
+#include "form/text_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "form/console.h"
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+// Bytes of the UTF-8 character starting the text; a malformed one counts as 1
+// byte, flagged by valid = false.
+size_t character_length(std::string_view text, bool& valid) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  valid = length != 0 && length <= text.size();
+  for (size_t i = 1; valid && i < length; ++i) {
+    valid = is_continuation(static_cast<unsigned char>(text[i]));
+  }
+  return valid ? length : 1;
+}
+
+constexpr std::string_view YEN_SIGN = "\u00A5";
+
+}  // namespace
+
+TextEncoder::TextEncoder(std::string_view codeset) {
+  constexpr std::array<std::string_view, 5> shift_jis_names{"SHIFT_JIS", "SHIFT-JIS", "SJIS",
+                                                            "CP932", "WINDOWS-31J"};
+  for (std::string_view name : shift_jis_names) {
+    if (!same_name(codeset, name)) continue;
+    shift_jis_ = true;
+    // Windows' variant has the NEC and IBM extensions that plain Shift_JIS lacks.
+    const bool windows = name == "CP932" || name == "WINDOWS-31J";
+    converter_ = iconv_open(windows ? "CP932" : "SHIFT_JIS", "UTF-8");
+  }
+}
+
+TextEncoder::~TextEncoder() {
+  if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+}
+
+std::string TextEncoder::convert(std::string_view utf8) const {
+  if (!shift_jis_) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out.push_back(static_cast<char>(byte));
+      ++i;
+      continue;
+    }
+    bool valid = false;
+    const std::string_view character = utf8.substr(i, character_length(utf8.substr(i), valid));
+    i += character.size();
+    if (character == YEN_SIGN) {
+      out.push_back('\x5C');
+      continue;
+    }
+    bool converted = false;
+    if (valid && converter_ != reinterpret_cast<iconv_t>(-1)) {
+      std::array<char, 8> buffer{};
+      // iconv takes non-const pointers but does not write through the input.
+      char* in = const_cast<char*>(character.data());
+      size_t in_left = character.size();
+      char* next = buffer.data();
+      size_t out_left = buffer.size();
+      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+      converted = iconv(converter_, &in, &in_left, &next, &out_left) != static_cast<size_t>(-1);
+      if (converted) out.append(buffer.data(), next);
+    }
+    if (!converted) {
+      out.append(static_cast<size_t>(valid ? display_width(character) : 1), '?');
+    }
+  }
+  return out;
+}

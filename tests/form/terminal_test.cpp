@@ -1,0 +1,102 @@
+#include "form/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <string>
+
+namespace {
+
+// A console whose keyboard and screen are pipes.
+class TerminalConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(keyboard_.data()), 0);
+    ASSERT_EQ(pipe(screen_.data()), 0);
+    fcntl(screen_[0], F_SETFL, O_NONBLOCK);
+  }
+  void TearDown() override {
+    for (int fd : {keyboard_[0], keyboard_[1], screen_[0], screen_[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(keyboard_[1], bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  void close_keyboard() {
+    close(keyboard_[1]);
+    keyboard_[1] = -1;
+  }
+  std::string screen() {
+    std::string shown;
+    std::array<char, 256> buffer{};
+    ssize_t n = 0;
+    while ((n = read(screen_[0], buffer.data(), buffer.size())) > 0) {
+      shown.append(buffer.data(), static_cast<size_t>(n));
+    }
+    return shown;
+  }
+
+  std::array<int, 2> keyboard_{-1, -1};
+  std::array<int, 2> screen_{-1, -1};
+};
+
+TEST_F(TerminalConsoleTest, ReadsKeysUntilTheEndOfInput) {
+  TerminalConsole console(keyboard_[0], screen_[1]);
+  type("4\033[15~2\r\033");
+  close_keyboard();
+  for (KeyCode expected : {KeyCode{'4'}, KEY_OTHER, KeyCode{'2'}, KEY_ENTER, KEY_ESC,
+                           KEY_END_OF_INPUT, KEY_END_OF_INPUT}) {
+    EXPECT_EQ(console.read_key(), expected);
+  }
+}
+
+TEST_F(TerminalConsoleTest, LoneEscIsAKeyWhileTheInputStaysOpen) {
+  TerminalConsole console(keyboard_[0], screen_[1]);
+  type("\033");
+  EXPECT_EQ(console.read_key(), KEY_ESC);
+  type("7");
+  EXPECT_EQ(console.read_key(), KeyCode{'7'});
+}
+
+TEST_F(TerminalConsoleTest, OutputIsOnTheScreenBeforeTheKeyWait) {
+  TerminalConsole console(keyboard_[0], screen_[1]);
+  console.clear_screen();
+  console.move_cursor(7, 20);
+  console.write("¥1,234");
+  EXPECT_EQ(screen(), "");
+  type("1");
+  EXPECT_EQ(console.read_key(), KeyCode{'1'});
+  EXPECT_EQ(screen(), "\033[2J\033[H\033[7;20H¥1,234");
+  console.write("x");
+  console.flush();
+  EXPECT_EQ(screen(), "x");
+}
+
+TEST_F(TerminalConsoleTest, SignalsEndTheInput) {
+  struct Case {
+    int signal_number;
+    KeyCode key;
+  };
+  for (const Case& c :
+       {Case{SIGINT, KEY_INTERRUPT}, Case{SIGTERM, KEY_TERMINATE}, Case{SIGHUP, KEY_HANGUP}}) {
+    SCOPED_TRACE(c.signal_number);
+    TerminalConsole console(keyboard_[0], screen_[1]);
+    type("5");
+    raise(c.signal_number);
+    EXPECT_EQ(console.read_key(), c.key);
+    EXPECT_EQ(console.read_key(), c.key);
+    console.restore();
+    EXPECT_EQ(console.read_key(), c.key);
+    // The key typed before the signal stays unread for the next console.
+    std::array<char, 8> rest{};
+    EXPECT_EQ(read(keyboard_[0], rest.data(), rest.size()), 1);
+  }
+}
+
+}  // namespace
