@@ -17,6 +17,14 @@ constexpr const char* USAGE =
     "position. The margin interest rates are read from KZ.ITR, looked for in the\n"
     "current directory and then along PATH.\n";
 
+// Short dates in the rate file are completed from today, as typed ones are.
+YearMonthDay local_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 int exit_status(KeyCode exit_key) {
   switch (exit_key) {
     case KEY_INTERRUPT:

@@ -291,9 +291,11 @@ TEST_F(CalculatorTest, SelectorAlternatesOverManyKeys) {
 TEST_F(CalculatorTest, EscEndsTheProgramWithTheCursorBelowTheForm) {
   EXPECT_EQ(run("\r"
                 "970415\r"
-                "\x1b"),
+                "\x1b"
+                "1\r"),
             KEY_ESC);
-  EXPECT_EQ(console_.keys_read(), 3u);
+  // Nothing after ESC is read.
+  EXPECT_EQ(console_.keys_read(), 9u);
   EXPECT_EQ(screen_.cursor(), std::make_pair(23, 1));
   EXPECT_EQ(cell(7, OPEN), "1997/04/15 (tue)");
 }

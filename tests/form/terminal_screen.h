@@ -37,9 +37,9 @@ class TerminalScreen {
     for (int col = column; col < column + width && col <= columns_; ++col) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+      // The right half of a wide character holds no character of its own.
+      if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;
       if (cell.chars[0] == 0) {
-        // The right half of a wide character holds nothing of its own.
-        if (col > column && previous_was_wide(row, col)) continue;
         out += ' ';
         continue;
       }
@@ -65,11 +65,6 @@ class TerminalScreen {
   }
 
  private:
-  bool previous_was_wide(int row, int col) const {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 2}, &cell);
-    return cell.width == 2;
-  }
   static void append_utf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
       out += static_cast<char>(c);
