@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "form/calculator.h"
 #include "form/terminal.h"
@@ -16,14 +15,6 @@ constexpr const char* USAGE =
     "Calculates the charges, interest, profit and break-even price of one margin\n"
     "position. The margin interest rates are read from KZ.ITR, looked for in the\n"
     "current directory and then along PATH.\n";
-
-// Short dates in the rate file are completed from today, as typed ones are.
-YearMonthDay local_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 
 int exit_status(KeyCode exit_key) {
   switch (exit_key) {
@@ -57,6 +48,7 @@ int main(int argc, char** argv) {
 
   // The table is loaded before the terminal is touched, so that a rate file
   // that cannot be used leaves nothing but its one message.
+  // Short dates in the rate file are completed from today, as typed ones are.
   RateTable rates;
   const RateFileResult loaded = load_rate_table(std::getenv("PATH"), local_date(), rates);
   if (!loaded.ok) {

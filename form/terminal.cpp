@@ -247,9 +247,11 @@ KeyCode TerminalConsole::read_key() {
   return key;
 }
 
-YearMonthDay TerminalConsole::system_date() {
+YearMonthDay local_date() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return YearMonthDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
+
+YearMonthDay TerminalConsole::system_date() { return local_date(); }

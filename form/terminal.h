@@ -66,3 +66,6 @@ class TerminalConsole : public Console {
   KeyDecoder decoder_;
   std::string output_;
 };
+
+// Today's date by the local clock.
+YearMonthDay local_date();
