@@ -7,3 +7,8 @@
 // Fills every derived field of the position for the closing price; the
 // position's close_price itself is neither read nor written.
 void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates);
+
+// The same, telling besides whether every figure fitted its 32-bit field (one
+// that did not holds the low 32 bits of its value).
+bool compute_position_checked(Position& position, Yen close_price, Side side,
+                              const RateTable& rates);

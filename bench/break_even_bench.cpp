@@ -1,0 +1,164 @@
+// The position computation and both break-even searches, plain and fast, on
+// the everyday positions and on the longest search the form lets through.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "calendar/calendar.h"
+#include "charges/break_even.h"
+#include "charges/position_calc.h"
+#include "interest/accrual.h"
+#include "interest/rate_table.h"
+
+namespace {
+
+constexpr YearMonthDay TODAY{1997, 4, 15};
+
+RateTable table_of(const char* text) {
+  RateTable table;
+  const RateFileResult result = parse_rate_table(text, TODAY, table);
+  if (!result.ok) {
+    std::fputs(result.message.c_str(), stderr);
+    std::abort();
+  }
+  return table;
+}
+
+Position position_of(Date open_trade, Yen open_price, int32_t shares, Date close_trade) {
+  Position p;
+  p.open_trade_date = open_trade;
+  p.open_settle_date = settlement_date(open_trade);
+  p.open_price = open_price;
+  p.shares = shares;
+  p.close_trade_date = close_trade;
+  p.close_settle_date = settlement_date(close_trade);
+  return p;
+}
+
+struct Search {
+  RateTable rates;
+  Position position;
+  Side side;
+};
+
+// The everyday positions: a margin buy and a margin sell of 1,000 shares at
+// 1,000 yen, a buy off the band grid, and a 1-share sell that breaks even
+// only at a negative buy-back price.
+Search everyday(int which) {
+  switch (which) {
+    case 0:
+      return {table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970520),
+              SIDE_BUY};
+    case 1:
+      return {table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970515),
+              SIDE_SELL};
+    case 2:
+      return {table_of("950106 250 166\n"), position_of(19970415, 1'005, 1'000, 19970520),
+              SIDE_BUY};
+    default:
+      return {table_of("950106 0 0\n"), position_of(19970106, 100, 1, 19971226), SIDE_SELL};
+  }
+}
+
+// The longest searches the form accepts: shares >= 1, prices >= 1, opening
+// and closing amounts within 1,000,000,000 yen and interest within
+// 1,000,000,000 yen either way.
+//
+// A margin buy steps by at most 100 yen a share, and its closing amount may
+// not pass 1,000,000,000 yen, so it ends within about 10,000,000 trials: one
+// share, an interest charge that keeps the profit below 0 up to the top, and
+// an opening price as low as that charge allows.
+//
+// A margin sell below 1,000 yen steps one yen at a time, with no floor but the
+// bound of -1,000,000,000 yen. A negative sell rate turns its interest into a
+// charge; with one share, each yen off the buy-back price earns about 1.012
+// yen, so a charge of 1,000,000,000 yen on a small opening amount drives the
+// break-even price to about -970,000,000: close to 1,000,000,000 trials, a
+// hundred times the longest margin buy. The charge is largest for the
+// highest rate the file can hold (-327.68 % a year) over the longest holding
+// the accepted dates allow (1995 to 2010 in the six-digit form; a later system
+// year, typed as a month and day, lengthens it by at most a few percent of the
+// trials). The opening amount is the smallest whose interest reaches the
+// 1,000,000,000-yen limit.
+Search longest(Side side) {
+  Search s{table_of(side == SIDE_SELL ? "950104 0 -32768\n101201 0 -32768\n"
+                                      : "950104 32767 0\n101201 32767 0\n"),
+           position_of(19950110, 1, 1, 20101228), side};
+  // The largest one-share opening price whose interest stays within the limit.
+  int64_t low = 1;
+  int64_t high = MAX_CONTRACT_AMOUNT;
+  while (low < high) {
+    const int64_t middle = low + (high - low + 1) / 2;
+    const int64_t interest =
+        accrue_interest_wide(s.position.open_settle_date, s.position.close_settle_date,
+                             static_cast<Yen>(middle), side, s.rates);
+    if (interest <= MAX_INTEREST && interest >= -MAX_INTEREST) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  s.position.open_price = static_cast<Yen>(low);
+  return s;
+}
+
+using SearchFunction = BreakEven (*)(Position&, Side, const RateTable&);
+
+void run_search(benchmark::State& state, Search s, SearchFunction search) {
+  int64_t trials = 0;
+  BreakEven result;
+  for (auto _ : state) {
+    result = search(s.position, s.side, s.rates);
+    benchmark::DoNotOptimize(result);
+    trials += result.trials;
+  }
+  state.counters["trials/s"] =
+      benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
+  state.counters["trials"] = static_cast<double>(result.trials);
+  state.counters["price"] = result.price;
+  state.counters["found"] = result.found;
+}
+
+void BM_ComputePosition(benchmark::State& state) {
+  Search s = everyday(0);
+  for (auto _ : state) {
+    compute_position(s.position, 1'100, s.side, s.rates);
+    benchmark::DoNotOptimize(s.position);
+  }
+}
+BENCHMARK(BM_ComputePosition);
+
+void BM_BreakEvenPlain(benchmark::State& state) {
+  run_search(state, everyday(static_cast<int>(state.range(0))), find_break_even_plain);
+}
+void BM_BreakEvenFast(benchmark::State& state) {
+  run_search(state, everyday(static_cast<int>(state.range(0))), find_break_even);
+}
+BENCHMARK(BM_BreakEvenPlain)->DenseRange(0, 3);
+BENCHMARK(BM_BreakEvenFast)->DenseRange(0, 3);
+
+void BM_LongestBuyPlain(benchmark::State& state) {
+  run_search(state, longest(SIDE_BUY), find_break_even_plain);
+}
+void BM_LongestBuyFast(benchmark::State& state) {
+  run_search(state, longest(SIDE_BUY), find_break_even);
+}
+BENCHMARK(BM_LongestBuyPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestBuyFast)->Unit(benchmark::kMicrosecond);
+
+// One plain run of the longest search takes about a minute.
+void BM_LongestSellPlain(benchmark::State& state) {
+  run_search(state, longest(SIDE_SELL), find_break_even_plain);
+}
+void BM_LongestSellFast(benchmark::State& state) {
+  run_search(state, longest(SIDE_SELL), find_break_even);
+}
+BENCHMARK(BM_LongestSellPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongestSellFast)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,244 @@
+#include "charges/position_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "calendar/calendar.h"
+#include "interest/rate_table.h"
+
+namespace {
+
+constexpr YearMonthDay TODAY{1997, 4, 15};
+
+RateTable table_of(const std::string& text) {
+  RateTable table;
+  const RateFileResult result = parse_rate_table(text, TODAY, table);
+  EXPECT_TRUE(result.ok) << result.message;
+  return table;
+}
+
+Position position_of(Date open_trade, Yen open_price, int32_t shares, Date close_trade) {
+  Position p;
+  p.open_trade_date = open_trade;
+  p.open_settle_date = settlement_date(open_trade);
+  p.open_price = open_price;
+  p.shares = shares;
+  p.close_trade_date = close_trade;
+  p.close_settle_date = settlement_date(close_trade);
+  return p;
+}
+
+// Every derived figure, in the record's order.
+struct Figures {
+  Yen open_amount, close_amount, open_commission, close_commission;
+  int16_t management_fee;
+  Yen interest, transaction_tax, assessed_tax, withholding_tax, buy_side_cost, net_sale_proceeds,
+      assessed_net_profit, profit;
+};
+
+Figures figures_of(const Position& p) {
+  return {p.open_amount,     p.close_amount,  p.open_commission,   p.close_commission,
+          p.management_fee,  p.interest,      p.transaction_tax,   p.assessed_tax,
+          p.withholding_tax, p.buy_side_cost, p.net_sale_proceeds, p.assessed_net_profit,
+          p.profit};
+}
+
+void expect_figures(const Position& p, const Figures& f) {
+  EXPECT_EQ(p.open_amount, f.open_amount);
+  EXPECT_EQ(p.close_amount, f.close_amount);
+  EXPECT_EQ(p.open_commission, f.open_commission);
+  EXPECT_EQ(p.close_commission, f.close_commission);
+  EXPECT_EQ(p.management_fee, f.management_fee);
+  EXPECT_EQ(p.interest, f.interest);
+  EXPECT_EQ(p.transaction_tax, f.transaction_tax);
+  EXPECT_EQ(p.assessed_tax, f.assessed_tax);
+  EXPECT_EQ(p.withholding_tax, f.withholding_tax);
+  EXPECT_EQ(p.buy_side_cost, f.buy_side_cost);
+  EXPECT_EQ(p.net_sale_proceeds, f.net_sale_proceeds);
+  EXPECT_EQ(p.assessed_net_profit, f.assessed_net_profit);
+  EXPECT_EQ(p.profit, f.profit);
+}
+
+struct Case {
+  const char* name;
+  Side side;
+  Date open_trade;
+  Yen open_price;
+  int32_t shares;
+  Date close_trade;
+  Yen close_price;
+  Figures expected;
+};
+
+// Interest from the one period of 2.50 % to buy and 1.66 % to sell.
+TEST(ComputePosition, WorkedExamplesFillEveryFigure) {
+  const RateTable rates = table_of("950106 250 166\n");
+  const Case cases[] = {
+      {"margin buy",
+       SIDE_BUY,
+       19970415,
+       1'000,
+       1'000,
+       19970520,
+       1'100,
+       {1'000'000, 1'100'000, 12'075, 13'020, 105, 2'465, 2'310, 14'005, 11'550, 1'014'645,
+        1'073'120, 56'020, 70'025}},
+      {"margin sell",
+       SIDE_SELL,
+       19970415,
+       1'000,
+       1'000,
+       19970515,
+       900,
+       {1'000'000, 900'000, 12'075, 10'867, 105, -1'500, 2'100, 15'270, 9'450, 910'867, 977'770,
+        61'082, 76'353}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Position p = position_of(c.open_trade, c.open_price, c.shares, c.close_trade);
+    p.close_price = 12'345;
+    compute_position(p, c.close_price, c.side, rates);
+    expect_figures(p, c.expected);
+    EXPECT_EQ(p.close_price, 12'345) << "the typed closing price is not the computation's";
+  }
+}
+
+// Held within one day at no interest, so no fee or interest enters the figures.
+class NoCarry : public testing::Test {
+ protected:
+  RateTable rates_ = table_of("950106 0 0\n");
+  Position position(Yen open_price, int32_t shares) {
+    return position_of(19970415, open_price, shares, 19970415);
+  }
+};
+
+TEST_F(NoCarry, ProfitSplitsIntoNetProfitAndTaxWithSeparateTruncations) {
+  struct Split {
+    Yen close_price;  // 1 share bought at 1 yen: no commission or tax below 87 yen
+    Yen profit, assessed_net_profit, assessed_tax;
+  };
+  const Split splits[] = {
+      {1, 0, 0, 0}, {2, 1, 0, 0}, {4, 3, 2, 0},
+      {5, 4, 3, 0}, {6, 5, 4, 1}, {0, -1, -1, 0},  // a loss is kept whole and not taxed
+  };
+  for (const Split& s : splits) {
+    SCOPED_TRACE(s.close_price);
+    Position p = position(1, 1);
+    compute_position(p, s.close_price, SIDE_BUY, rates_);
+    EXPECT_EQ(p.profit, s.profit);
+    EXPECT_EQ(p.assessed_net_profit, s.assessed_net_profit);
+    EXPECT_EQ(p.assessed_tax, s.assessed_tax);
+  }
+}
+
+TEST_F(NoCarry, ZeroAndNegativeClosingPrices) {
+  Position buy = position(1'000, 1'000);
+  compute_position(buy, 0, SIDE_BUY, rates_);
+  EXPECT_EQ(buy.close_amount, 0);
+  EXPECT_EQ(buy.close_commission, 0);
+  EXPECT_EQ(buy.withholding_tax, 0);
+  EXPECT_EQ(buy.transaction_tax, 0);
+  EXPECT_EQ(buy.profit, -1'012'075);
+
+  // A margin sell's break-even trials go below zero: the closing charges turn
+  // into small credits, truncated toward zero.
+  Position sell = position(100, 1);
+  compute_position(sell, -3'637, SIDE_SELL, rates_);
+  EXPECT_EQ(sell.close_amount, -3'637);
+  EXPECT_EQ(sell.close_commission, -43);  // base -41 (-41.8 truncated)
+  EXPECT_EQ(sell.withholding_tax, -38);
+  EXPECT_EQ(sell.transaction_tax, 0);  // on the 100-yen opening sale
+  EXPECT_EQ(sell.buy_side_cost, -3'680);
+  EXPECT_EQ(sell.profit, 1'155);  // 100 - 2,625 + 3,680
+}
+
+TEST_F(NoCarry, ProductsBeyond32BitsAreExact) {
+  const Case cases[] = {
+      // profit x 4 and both amounts x 21 leave 32 bits
+      {"margin buy",
+       SIDE_BUY,
+       0,
+       100'000,
+       1'000,
+       0,
+       700'000,
+       {100'000'000, 700'000'000, 404'250, 1'296'750, 0, 0, 1'470'000, 119'365'800, 7'350'000,
+        100'404'250, 689'883'250, 477'463'200, 596'829'000}},
+      // the tax on a 200,000,000-yen opening sale
+      {"margin sell",
+       SIDE_SELL,
+       0,
+       200'000,
+       1'000,
+       0,
+       150'000,
+       {200'000'000, 150'000'000, 614'250, 509'250, 0, 0, 420'000, 9'691'300, 1'575'000,
+        150'509'250, 197'390'750, 38'765'200, 48'456'500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Position p = position(c.open_price, c.shares);
+    EXPECT_TRUE(compute_position_checked(p, c.close_price, c.side, rates_));
+    expect_figures(p, c.expected);
+  }
+}
+
+TEST_F(NoCarry, CheckedComputationTellsWhenAFigureCannotBeHeld) {
+  Position p = position(1'000'000, 3'000);  // 3,000,000,000 yen
+  EXPECT_FALSE(compute_position_checked(p, 1'000'000, SIDE_BUY, rates_));
+  EXPECT_EQ(p.open_amount, static_cast<Yen>(int64_t{3'000'000'000}));
+
+  // Selling amount, credit and a negative buying leg add up beyond 32 bits.
+  Position q = position(1'000'000, 1'000);
+  EXPECT_FALSE(compute_position_checked(q, -1'200'000, SIDE_SELL, rates_));
+  EXPECT_TRUE(compute_position_checked(q, -100'000, SIDE_SELL, rates_));
+}
+
+Date business_day_from(Date date) {
+  while (!is_business_day(date)) date = next_day(date);
+  return date;
+}
+
+TEST(ComputePosition, ProceedsLessCostIsProfitLessWithholdingOverRandomPositions) {
+  const RateTable rates = table_of("950106 250 166\n970602 300 -120\n");
+  std::mt19937 random(19970415);
+  const auto pick = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  int held = 0;
+  for (int i = 0; i < 3'000; ++i) {
+    const Date open = business_day_from(
+        static_cast<Date>(pick(1996, 2003) * 10000 + pick(1, 12) * 100 + pick(1, 28)));
+    Date close = open;
+    for (int64_t days = pick(0, 900); days > 0; --days) close = next_day(close);
+    close = business_day_from(close);
+    const auto shares = static_cast<int32_t>(i % 2 ? pick(1, 5) : pick(1, 400'000));
+    const int64_t top_price = MAX_CONTRACT_AMOUNT / shares;
+    const auto open_price = static_cast<Yen>(pick(1, top_price));
+    // Now and then a break-even trial's negative price.
+    const auto close_price = static_cast<Yen>(pick(i % 5 == 0 ? -top_price : 1, top_price));
+    const Side side = i % 3 ? SIDE_BUY : SIDE_SELL;
+    SCOPED_TRACE(testing::Message() << "side " << int{side} << " " << open << " " << open_price
+                                    << " x " << shares << " -> " << close << " " << close_price);
+
+    Position p = position_of(open, open_price, shares, close);
+    // A margin sell credited with interest and closed far below zero can
+    // exceed what the fields hold.
+    if (!compute_position_checked(p, close_price, side, rates)) continue;
+    ++held;
+    EXPECT_EQ(int64_t{p.net_sale_proceeds} - p.buy_side_cost,
+              int64_t{p.profit} - p.withholding_tax);
+
+    // Nothing of an earlier computation carries over.
+    const Figures first = figures_of(p);
+    compute_position(p, open_price, side == SIDE_BUY ? SIDE_SELL : SIDE_BUY, rates);
+    compute_position(p, close_price, side, rates);
+    expect_figures(p, first);
+  }
+  EXPECT_GT(held, 2'900);
+}
+
+}  // namespace
