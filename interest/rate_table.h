@@ -37,8 +37,7 @@ struct RateFileResult {
 
 // Parses the rate file's text into the table (which starts all zero). Short
 // date forms are completed from today.
-RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today,
-                                RateTable& table);
+RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table);
 
 // Finds the rate file: the current directory first, then each directory of the
 // given PATH value in order (an empty element is the current directory). Only a
