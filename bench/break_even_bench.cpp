@@ -12,31 +12,9 @@
 #include "charges/position_calc.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
+#include "support/position_fixture.h"
 
 namespace {
-
-constexpr YearMonthDay TODAY{1997, 4, 15};
-
-RateTable table_of(const char* text) {
-  RateTable table;
-  const RateFileResult result = parse_rate_table(text, TODAY, table);
-  if (!result.ok) {
-    std::fputs(result.message.c_str(), stderr);
-    std::abort();
-  }
-  return table;
-}
-
-Position position_of(Date open_trade, Yen open_price, int32_t shares, Date close_trade) {
-  Position p;
-  p.open_trade_date = open_trade;
-  p.open_settle_date = settlement_date(open_trade);
-  p.open_price = open_price;
-  p.shares = shares;
-  p.close_trade_date = close_trade;
-  p.close_settle_date = settlement_date(close_trade);
-  return p;
-}
 
 struct Search {
   RateTable rates;
@@ -50,16 +28,16 @@ struct Search {
 Search everyday(int which) {
   switch (which) {
     case 0:
-      return {table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970520),
+      return {rate_table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970520),
               SIDE_BUY};
     case 1:
-      return {table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970515),
+      return {rate_table_of("950106 250 166\n"), position_of(19970415, 1'000, 1'000, 19970515),
               SIDE_SELL};
     case 2:
-      return {table_of("950106 250 166\n"), position_of(19970415, 1'005, 1'000, 19970520),
+      return {rate_table_of("950106 250 166\n"), position_of(19970415, 1'005, 1'000, 19970520),
               SIDE_BUY};
     default:
-      return {table_of("950106 0 0\n"), position_of(19970106, 100, 1, 19971226), SIDE_SELL};
+      return {rate_table_of("950106 0 0\n"), position_of(19970106, 100, 1, 19971226), SIDE_SELL};
   }
 }
 
@@ -84,8 +62,8 @@ Search everyday(int which) {
 // trials). The opening amount is the smallest whose interest reaches the
 // 1,000,000,000-yen limit.
 Search longest(Side side) {
-  Search s{table_of(side == SIDE_SELL ? "950104 0 -32768\n101201 0 -32768\n"
-                                      : "950104 32767 0\n101201 32767 0\n"),
+  Search s{rate_table_of(side == SIDE_SELL ? "950104 0 -32768\n101201 0 -32768\n"
+                                           : "950104 32767 0\n101201 32767 0\n"),
            position_of(19950110, 1, 1, 20101228), side};
   // The largest one-share opening price whose interest stays within the limit.
   int64_t low = 1;

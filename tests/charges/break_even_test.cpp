@@ -9,28 +9,9 @@
 #include "calendar/calendar.h"
 #include "charges/position_calc.h"
 #include "interest/rate_table.h"
+#include "support/position_fixture.h"
 
 namespace {
-
-constexpr YearMonthDay TODAY{1997, 4, 15};
-
-RateTable table_of(const std::string& text) {
-  RateTable table;
-  const RateFileResult result = parse_rate_table(text, TODAY, table);
-  EXPECT_TRUE(result.ok) << result.message;
-  return table;
-}
-
-Position position_of(Date open_trade, Yen open_price, int32_t shares, Date close_trade) {
-  Position p;
-  p.open_trade_date = open_trade;
-  p.open_settle_date = settlement_date(open_trade);
-  p.open_price = open_price;
-  p.shares = shares;
-  p.close_trade_date = close_trade;
-  p.close_settle_date = settlement_date(close_trade);
-  return p;
-}
 
 void expect_same_figures(const Position& a, const Position& b) {
   EXPECT_EQ(a.open_amount, b.open_amount);
@@ -97,7 +78,7 @@ TEST(BreakEven, StepsFromTheOpeningPriceToTheFirstPriceWithoutLoss) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RateTable rates = table_of(c.rates);
+    const RateTable rates = rate_table_of(c.rates);
     Position p = position_of(c.open_trade, c.open_price, c.shares, c.close_trade);
     p.close_price = 4'321;
     Position after;
@@ -136,7 +117,7 @@ TEST(BreakEven, GivesUpWhereThePositionCanNoLongerBeHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RateTable rates = table_of(c.rates);
+    const RateTable rates = rate_table_of(c.rates);
     const Position p = position_of(c.open_trade, c.open_price, c.shares, c.close_trade);
     Position after;
     const BreakEven result = search_both(p, c.side, rates, after);
@@ -170,8 +151,8 @@ TEST(BreakEven, FastSearchAgreesWithPlainSearchOverRandomPositions) {
                           : penny ? pick(5'000, 32'767)
                                   : pick(-300, 1'500);
     const auto sell_rate = extreme ? pick(-32'768, -20'000) : pick(-1'000, 1'500);
-    const RateTable rates =
-        table_of("950106 " + std::to_string(buy_rate) + " " + std::to_string(sell_rate) + "\n");
+    const RateTable rates = rate_table_of("950106 " + std::to_string(buy_rate) + " " +
+                                          std::to_string(sell_rate) + "\n");
 
     const Date open = business_day_from(
         static_cast<Date>(pick(1995, 2003) * 10000 + pick(2, 12) * 100 + pick(1, 20)));

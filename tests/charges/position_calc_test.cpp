@@ -8,28 +8,9 @@
 
 #include "calendar/calendar.h"
 #include "interest/rate_table.h"
+#include "support/position_fixture.h"
 
 namespace {
-
-constexpr YearMonthDay TODAY{1997, 4, 15};
-
-RateTable table_of(const std::string& text) {
-  RateTable table;
-  const RateFileResult result = parse_rate_table(text, TODAY, table);
-  EXPECT_TRUE(result.ok) << result.message;
-  return table;
-}
-
-Position position_of(Date open_trade, Yen open_price, int32_t shares, Date close_trade) {
-  Position p;
-  p.open_trade_date = open_trade;
-  p.open_settle_date = settlement_date(open_trade);
-  p.open_price = open_price;
-  p.shares = shares;
-  p.close_trade_date = close_trade;
-  p.close_settle_date = settlement_date(close_trade);
-  return p;
-}
 
 // Every derived figure, in the record's order.
 struct Figures {
@@ -75,7 +56,7 @@ struct Case {
 
 // Interest from the one period of 2.50 % to buy and 1.66 % to sell.
 TEST(ComputePosition, WorkedExamplesFillEveryFigure) {
-  const RateTable rates = table_of("950106 250 166\n");
+  const RateTable rates = rate_table_of("950106 250 166\n");
   const Case cases[] = {
       {"margin buy",
        SIDE_BUY,
@@ -109,7 +90,7 @@ TEST(ComputePosition, WorkedExamplesFillEveryFigure) {
 // Held within one day at no interest, so no fee or interest enters the figures.
 class NoCarry : public testing::Test {
  protected:
-  RateTable rates_ = table_of("950106 0 0\n");
+  RateTable rates_ = rate_table_of("950106 0 0\n");
   Position position(Yen open_price, int32_t shares) {
     return position_of(19970415, open_price, shares, 19970415);
   }
@@ -203,7 +184,7 @@ Date business_day_from(Date date) {
 }
 
 TEST(ComputePosition, ProceedsLessCostIsProfitLessWithholdingOverRandomPositions) {
-  const RateTable rates = table_of("950106 250 166\n970602 300 -120\n");
+  const RateTable rates = rate_table_of("950106 250 166\n970602 300 -120\n");
   std::mt19937 random(19970415);
   const auto pick = [&](int64_t low, int64_t high) {
     return std::uniform_int_distribution<int64_t>(low, high)(random);

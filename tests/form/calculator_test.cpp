@@ -5,17 +5,13 @@
 #include <string>
 
 #include "scripted_console.h"
+#include "support/position_fixture.h"
 #include "terminal_screen.h"
 
 namespace {
 
 // One rate period from 1995 on: 2.50 % a year for a buy, 1.66 % for a sell.
-RateTable single_rate_table() {
-  RateTable rates;
-  const RateFileResult loaded = parse_rate_table("950106 250 166\n", {1997, 4, 15}, rates);
-  EXPECT_TRUE(loaded.ok) << loaded.message;
-  return rates;
-}
+constexpr const char* SINGLE_RATE = "950106 250 166\n";
 
 class CalculatorTest : public ::testing::Test {
  protected:
@@ -38,7 +34,7 @@ class CalculatorTest : public ::testing::Test {
     return screen_.text(row, column, width);
   }
 
-  RateTable rates_ = single_rate_table();
+  RateTable rates_ = rate_table_of(SINGLE_RATE);
   ScriptedConsole console_;
   TerminalScreen screen_;
   std::unique_ptr<TerminalScreen> screen_at_wait_;
