@@ -1,0 +1,177 @@
+// Runs the built calculator on a pseudo-terminal of 25 rows and 80 columns and
+// reads what it shows through a real terminal emulator (libvterm).
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Generous, because the binary may run under the sanitizers on a busy machine;
+// a condition that holds returns at once, so only failures wait this long.
+inline constexpr std::chrono::milliseconds DEFAULT_TIMEOUT = 20s;
+
+// Where the rate file is put for the run.
+enum class RateFile {
+  in_working_directory,
+  along_path,  // in a directory of PATH, none in the working directory
+  none,
+};
+
+struct LaunchOptions {
+  RateFile rate_file = RateFile::in_working_directory;
+  // Contents of KZ.ITR; empty means the bundled sample.
+  std::string rate_file_text;
+  // Today as the program's clock shows it, e.g. "1997-04-15 12:00:00"; empty
+  // leaves the real clock.
+  std::string today;
+  std::vector<std::string> arguments;
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(), not by a signal
+  int code = -1;
+  int signal = 0;
+
+  bool exited_with(int expected) const { return exited && code == expected; }
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
+struct Cursor {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Cursor& cursor);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The directories and environment of one run of the program.
+class Sandbox {
+ public:
+  explicit Sandbox(const LaunchOptions& options);
+  const std::filesystem::path& working_directory() const { return working_directory_; }
+  // argv and environment for execvp in the child.
+  const std::vector<std::string>& argv() const { return argv_; }
+  const std::vector<std::string>& environment() const { return environment_; }
+
+ private:
+  TempDir root_;
+  std::filesystem::path working_directory_;
+  std::vector<std::string> argv_;
+  std::vector<std::string> environment_;
+};
+
+// Line discipline settings that the program must hand back as it found them.
+bool same_modes(const termios& a, const termios& b);
+std::string describe_modes(const termios& modes);
+
+class PtyScreen {
+ public:
+  static constexpr int ROWS = 25;
+  static constexpr int COLUMNS = 80;
+
+  explicit PtyScreen(const LaunchOptions& options = {});
+  ~PtyScreen();
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Keys as a terminal sends them: "\r" RETURN, "\x7f" BS, "\x1b[A" up.
+  void send(std::string_view bytes);
+  // A lone ESC, followed by a pause long enough for the program to take it
+  // as ESC rather than the start of a sequence.
+  void send_esc();
+
+  // Pumps the program's output into the terminal until the condition holds;
+  // false if it still does not hold at the deadline.
+  bool wait_for(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+  // Columns [column, column + width) of the row read exactly that text.
+  bool wait_for_text(int row, int column, std::string_view text,
+                     std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+  // The screen; rows and columns count from 1. A double-width character
+  // belongs to its first column; its second column reads as "".
+  std::string glyph(int row, int column) const;
+  std::string text(int row, int column, int width) const;
+  // The whole row without its trailing blanks.
+  std::string row(int row) const;
+  bool reverse(int row, int column) const;
+  Cursor cursor() const;
+  // The whole screen with row numbers and the cursor, for failure messages.
+  std::string dump() const;
+  // Every byte the program has written so far.
+  const std::string& received() const { return received_; }
+
+  // Waits for the program to end and takes in the rest of its output.
+  std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+  void send_signal(int signal_number);
+
+  // The terminal modes as set up before the program started, and as they are
+  // now (read through the master side, which stays open until the end).
+  const termios& modes_at_start() const { return modes_at_start_; }
+  termios modes_now() const;
+
+ private:
+  // Reads whatever arrives within the wait and feeds it to the terminal.
+  void pump(std::chrono::milliseconds wait);
+  void drain();
+  // True once the program has ended; its status is then recorded.
+  bool reap();
+
+  Sandbox sandbox_;
+  pid_t child_ = -1;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the terminal outlives the program
+  termios modes_at_start_{};
+  std::optional<ExitStatus> exit_status_;
+  std::string received_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
+};
+
+// A run without a terminal: standard input closed at once, standard output
+// and error caught through pipes.
+struct CommandResult {
+  ExitStatus status;
+  std::string out;
+  std::string err;
+};
+CommandResult run_command(const LaunchOptions& options,
+                          std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+// Columns a UTF-8 text takes: two for the double-width characters of the
+// form (from U+1100 up), one for ASCII and the yen sign.
+int columns_of(std::string_view text);
+// The text right-aligned in a field of the given number of columns.
+std::string right_aligned(std::string_view text, int width);
+
+}  // namespace e2e
