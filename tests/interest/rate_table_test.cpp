@@ -305,12 +305,20 @@ TEST_F(RateFileSearch, UnreadableFileCannotBeOpened) {
   write(RATE_FILE_NAME);
   write(file_in("a"));
   ASSERT_EQ(chmod(RATE_FILE_NAME, 0), 0);
-  if (access(RATE_FILE_NAME, R_OK) == 0) GTEST_SKIP() << "permissions do not apply to this user";
-  // The first file found is the one taken, even when it cannot be read.
-  RateTable table;
-  const RateFileResult r = load_rate_table(dir("a").c_str(), TODAY, table);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "error : can't open KZ.ITR\n");
+  // Root reads every file, so where the tests run as root the load runs as
+  // an ordinary user, in a child process.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  const std::string path = dir("a");
+  EXPECT_EXIT(
+      {
+        constexpr uid_t NOBODY = 65534;
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) std::_Exit(2);
+        // The first file found is the one taken, even when it cannot be read.
+        RateTable table;
+        const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
+        std::_Exit(!r.ok && r.message == "error : can't open KZ.ITR\n" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
