@@ -6,7 +6,7 @@
 
 #include "scripted_console.h"
 #include "support/position_fixture.h"
-#include "terminal_screen.h"
+#include "support/terminal_screen.h"
 
 namespace {
 
@@ -319,4 +319,28 @@ TEST_F(CalculatorTest, BreakEvenBeyondTheLargestAmountShowsDashes) {
       "1000000\r");
   EXPECT_EQ(cell(12, OPEN), right("¥1,000,000,000"));
   EXPECT_EQ(cell(21, CLOSE), right("----"));
+}
+
+TEST(CalculatorLimits, ClosingDateIsRefusedWhereTheInterestWouldPassABillionYen) {
+  // A billion yen at 327.67 % a year runs up about 9 million yen a day: 36
+  // days stay inside a billion yen, 137 days do not, on whichever side the
+  // rate stands, whichever side was chosen.
+  for (const char* rate_line : {"950106 32767 0\n", "950106 0 32767\n"}) {
+    SCOPED_TRACE(rate_line);
+    const RateTable rates = rate_table_of(rate_line);
+    const auto closing_cell_after = [&](const char* closing_date) {
+      ScriptedConsole console;
+      console.type(std::string("\r"
+                               "970415\r"
+                               "1000000\r"
+                               "\r") +
+                   closing_date + "\r");
+      Calculator(console, rates).run();
+      TerminalScreen screen;
+      screen.feed(console.output());
+      return screen.text(7, CLOSE, 16);
+    };
+    EXPECT_EQ(closing_cell_after("970901"), right(""));
+    EXPECT_EQ(closing_cell_after("970520"), "1997/05/20 (tue)");
+  }
 }
