@@ -8,7 +8,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -113,28 +112,6 @@ int milliseconds_left(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
-
-void append_utf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// The program never asks the terminal anything; whatever the emulator would
-// answer is dropped rather than fed back as keys.
-void discard_output(const char*, size_t, void*) {}
 
 }  // namespace
 
@@ -249,16 +226,6 @@ PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   if (write(go[1], "g", 1) != 1) fail("start the child");
   close(go[1]);
-
-  vterm_ = vterm_new(ROWS, COLUMNS);
-  vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, discard_output, nullptr);
-  screen_ = vterm_obtain_screen(vterm_);
-  // Like xterm: a program that switched to the alternate screen and back
-  // would leave the original screen showing.
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
-  state_ = vterm_obtain_state(vterm_);
 }
 
 PtyScreen::~PtyScreen() {
@@ -280,7 +247,6 @@ PtyScreen::~PtyScreen() {
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
-  if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
 void PtyScreen::send(std::string_view bytes) {
@@ -320,7 +286,7 @@ void PtyScreen::pump(std::chrono::milliseconds wait) {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) break;
     received_.append(buffer, static_cast<size_t>(got));
-    vterm_input_write(vterm_, buffer, static_cast<size_t>(got));
+    screen_.feed_processed(std::string_view(buffer, static_cast<size_t>(got)));
   }
 }
 
@@ -352,55 +318,22 @@ bool PtyScreen::wait_for_text(int row, int column, std::string_view expected,
   return wait_for([&] { return text(row, column, columns_of(expected)) == expected; }, timeout);
 }
 
-std::string PtyScreen::glyph(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  if (cell.chars[0] == static_cast<uint32_t>(-1)) return "";
-  if (cell.chars[0] == 0) return " ";
-  std::string out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    append_utf8(out, cell.chars[i]);
-  }
-  return out;
-}
+std::string PtyScreen::glyph(int row, int column) const { return screen_.glyph(row, column); }
 
 std::string PtyScreen::text(int row, int column, int width) const {
-  std::string out;
-  for (int c = column; c < column + width && c <= COLUMNS;) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
-    out += glyph(row, c);
-    c += cell.width == 2 ? 2 : 1;
-  }
-  return out;
+  return screen_.text(row, column, width);
 }
 
-std::string PtyScreen::row(int row) const {
-  std::string out = text(row, 1, COLUMNS);
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out;
-}
+std::string PtyScreen::row(int row) const { return screen_.row(row); }
 
-bool PtyScreen::reverse(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.reverse != 0;
-}
+bool PtyScreen::reverse(int row, int column) const { return screen_.reverse(row, column); }
 
 Cursor PtyScreen::cursor() const {
-  VTermPos position{};
-  vterm_state_get_cursorpos(state_, &position);
-  return {position.row + 1, position.col + 1};
+  const auto [row, column] = screen_.cursor();
+  return {row, column};
 }
 
-std::string PtyScreen::dump() const {
-  std::ostringstream out;
-  out << "screen, cursor at " << cursor() << ":\n";
-  for (int r = 1; r <= ROWS; ++r) {
-    out << (r < 10 ? " " : "") << r << " |" << row(r) << "\n";
-  }
-  return out.str();
-}
+std::string PtyScreen::dump() const { return screen_.dump(); }
 
 void PtyScreen::drain() {
   // The last output may still be on its way through the terminal when the

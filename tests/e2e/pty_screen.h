@@ -14,9 +14,7 @@
 #include <string_view>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
-struct VTermState;
+#include "support/terminal_screen.h"
 
 namespace e2e {
 
@@ -153,9 +151,7 @@ class PtyScreen {
   termios modes_at_start_{};
   std::optional<ExitStatus> exit_status_;
   std::string received_;
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermState* state_ = nullptr;
+  TerminalScreen screen_{ROWS, COLUMNS, TerminalScreen::AlternateScreen::on};
 };
 
 // A run without a terminal: standard input closed at once, standard output
