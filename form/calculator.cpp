@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int OPEN_COLUMN = 19;
-constexpr int CLOSE_COLUMN = 36;
-constexpr int CELL_WIDTH = 16;
-constexpr const char* BLANK_CELL = "                ";
-
 constexpr const char* BUY_LINE = "１：信用買い";
 constexpr const char* SELL_LINE = "２：信用売り";
 
@@ -132,11 +127,11 @@ void Calculator::draw_form() {
 
 FieldEntry Calculator::read_field(Field field) {
   const FieldCell cell = FIELD_CELLS[field];
-  console_.move_cursor(cell.row, cell.column);
   // The closing price stays shown until the first digit of the next one.
-  if (field != CLOSE_PRICE) {
-    console_.write(BLANK_CELL);
+  if (field == CLOSE_PRICE) {
     console_.move_cursor(cell.row, cell.column);
+  } else {
+    blank_cell(console_, cell.row, cell.column, WIDE_CELL);
   }
   return read_number_field(console_);
 }
@@ -154,8 +149,7 @@ Calculator::Field Calculator::accept(Field field, int64_t number) {
     case CLOSE_PRICE:
       if (!accept_close_price(number)) {
         // A refused price must not stay on screen as if it had been taken.
-        console_.move_cursor(9, CLOSE_COLUMN);
-        console_.write(BLANK_CELL);
+        blank_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL);
       }
       return CLOSE_PRICE;
   }
@@ -165,9 +159,7 @@ Calculator::Field Calculator::accept(Field field, int64_t number) {
 void Calculator::show_trade_date(int column, Date trade_date, Date settle_date) {
   console_.move_cursor(7, column);
   write_date(console_, trade_date);
-  console_.move_cursor(8, column);
-  console_.write(BLANK_CELL);
-  console_.move_cursor(8, column);
+  blank_cell(console_, 8, column, WIDE_CELL);
   write_date(console_, settle_date);
 }
 
@@ -188,7 +180,7 @@ bool Calculator::accept_open_price(int64_t number) {
   // No share count could make a price above the largest amount acceptable.
   if (number <= 0 || number > MAX_CONTRACT_AMOUNT) return false;
   position_.open_price = static_cast<Yen>(number);
-  write_cell(console_, 9, OPEN_COLUMN, CELL_WIDTH, format_yen(position_.open_price));
+  write_cell(console_, 9, OPEN_COLUMN, WIDE_CELL, format_yen(position_.open_price));
   return true;
 }
 
@@ -198,7 +190,7 @@ bool Calculator::accept_shares(int64_t number) {
   if (int64_t{position_.open_price} * shares > MAX_CONTRACT_AMOUNT) return false;
   position_.shares = shares;
   console_.move_cursor(10, OPEN_COLUMN);
-  console_.write(pad_left(std::to_string(shares), CELL_WIDTH));
+  console_.write(pad_left(std::to_string(shares), WIDE_CELL));
   return true;
 }
 
@@ -231,7 +223,7 @@ bool Calculator::accept_close_price(int64_t number) {
   }
   Position& p = position_;
   p.close_price = static_cast<Yen>(number);
-  write_cell(console_, 9, CLOSE_COLUMN, CELL_WIDTH, format_yen(p.close_price));
+  write_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL, format_yen(p.close_price));
   compute_position(p, p.close_price, side_, rates_);
   show_results(console_, p, side_);
   show_break_even(console_, find_break_even(p, side_, rates_));

@@ -4,20 +4,14 @@
 
 #include "form/money_text.h"
 
-namespace {
-
-constexpr int OPEN_COLUMN = 19;
-constexpr int CLOSE_COLUMN = 36;
-constexpr int COST_COLUMN = 6;
-constexpr int WIDE_CELL = 16;
-constexpr int NARROW_CELL = 12;
-
-}  // namespace
-
-void write_cell(Console& console, int row, int column, int width, const std::string& text) {
+void blank_cell(Console& console, int row, int column, int width) {
   console.move_cursor(row, column);
   console.write(std::string(static_cast<size_t>(width), ' '));
   console.move_cursor(row, column);
+}
+
+void write_cell(Console& console, int row, int column, int width, const std::string& text) {
+  blank_cell(console, row, column, width);
   console.write(pad_left(text, width));
 }
 
@@ -46,11 +40,9 @@ void show_results(Console& console, const Position& p, Side side) {
 
   // What withholding leaves after its tax, against self-assessment; the cell
   // is cleared first so that an advantage shown for an earlier price goes.
-  console.move_cursor(20, COST_COLUMN);
-  console.write(std::string(NARROW_CELL, ' '));
+  blank_cell(console, 20, COST_COLUMN, NARROW_CELL);
   const int64_t after_withholding = int64_t{p.net_sale_proceeds} - p.buy_side_cost;
   if (after_withholding > p.assessed_net_profit) {
-    console.move_cursor(20, COST_COLUMN);
     console.write(pad_left(format_yen(static_cast<Yen>(after_withholding - p.assessed_net_profit)),
                            NARROW_CELL));
   }
