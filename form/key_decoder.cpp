@@ -5,6 +5,8 @@
 namespace {
 
 constexpr char ESC = '\033';
+// Longer than any sequence in the key table.
+constexpr size_t MAX_HELD_BYTES = 32;
 
 struct KeyName {
   std::string_view sequence;
@@ -38,7 +40,7 @@ bool in_range(unsigned char byte, unsigned low, unsigned high) {
 // Length of the key that starts the bytes, or 0 while it is unfinished. A byte
 // that cannot continue a sequence ends it just before that byte, so that the
 // byte starts the next key.
-size_t key_length(std::string_view bytes);
+size_t key_length(std::string_view bytes, bool alt_allowed = true);
 
 size_t utf8_length(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -67,8 +69,10 @@ size_t csi_length(std::string_view bytes) {
   if (bytes[i] == 'M') {  // X10 mouse report: button, column, row as raw bytes
     return i + 3 < bytes.size() ? i + 4 : 0;
   }
-  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x30, 0x3F)) ++i;
-  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x2F)) ++i;
+  // Parameter and intermediate bytes, even out of their proper order: a
+  // malformed sequence still runs to its final byte, so none of its digits
+  // reach a field.
+  while (i < bytes.size() && in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x3F)) ++i;
   if (i == bytes.size()) return 0;
   return in_range(static_cast<unsigned char>(bytes[i]), 0x40, 0x7E) ? i + 1 : i;
 }
@@ -82,13 +86,16 @@ size_t ss3_length(std::string_view bytes) {
   return in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x7E) ? i + 1 : i;
 }
 
-size_t key_length(std::string_view bytes) {
+size_t key_length(std::string_view bytes, bool alt_allowed) {
   if (bytes[0] != ESC) return utf8_length(bytes);
   if (bytes.size() == 1) return 0;
   if (bytes[1] == '[') return csi_length(bytes);
   if (bytes[1] == 'O') return ss3_length(bytes);
-  // ESC before a whole key, itself perhaps a sequence: the key with Alt.
-  const size_t rest = key_length(bytes.substr(1));
+  // ESC before a whole key, itself perhaps a sequence: the key with Alt. Only
+  // one Alt is taken, so a run of ESCs is read two at a time rather than held
+  // (and searched) whole.
+  if (bytes[1] == ESC && !alt_allowed) return 1;
+  const size_t rest = key_length(bytes.substr(1), false);
   return rest == 0 ? 0 : rest + 1;
 }
 
@@ -132,4 +139,10 @@ void KeyDecoder::decode_pending() {
     start += length;
   }
   pending_.erase(0, start);
+  // An unfinished sequence that runs on and on (a flood of parameter bytes)
+  // is held by its start and its last byte only: that is all that decides
+  // what the next byte does, and the held bytes stay few however long it runs.
+  if (pending_.size() > MAX_HELD_BYTES) {
+    pending_.erase(MAX_HELD_BYTES / 2, pending_.size() - MAX_HELD_BYTES / 2 - 1);
+  }
 }

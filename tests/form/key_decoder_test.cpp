@@ -134,7 +134,54 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"Linux console F2", {"\033[[B"}, {KEY_OTHER}},
       {"Alt-Ctrl-Up", {"\033\033[1;5A"}, {KEY_OTHER}},
       {"sequence broken by a control byte", {"\033[1\r"}, {KEY_OTHER, KEY_ENTER}},
+      {"parameter after an intermediate", {"\033[1 2A5"}, {KEY_OTHER, key('5')}},
+      {"Alt-ESC then a digit", {"\033\0335"}, {KEY_OTHER}},
+      {"a run of ESCs is read two at a time", {"\033\033\033\033"}, {KEY_OTHER, KEY_OTHER}},
+      {"an odd run ends in a lone ESC", {"\033\033\033", TIMEOUT}, {KEY_OTHER, KEY_ESC}},
   });
+}
+
+// Input pasted or piped in at full speed: one unfinished key that never ends.
+TEST(KeyDecoder, EndlessSequencesAreHeldInBoundedSpace) {
+  struct Flood {
+    const char* name;
+    std::string start;
+    char repeated;
+    std::string end;
+    std::vector<KeyCode> keys;
+  };
+  const std::vector<Flood> floods = {
+      {"parameter digits", "\033[", '1', "A7", {KEY_OTHER, key('7')}},
+      {"intermediate bytes", "\033[1", ' ', "~7", {KEY_OTHER, key('7')}},
+      {"SS3 parameters", "\033O", '5', "q7", {KEY_OTHER, key('7')}},
+  };
+  constexpr size_t FLOOD_BYTES = 1'000'000;
+  for (const Flood& flood : floods) {
+    SCOPED_TRACE(flood.name);
+    KeyDecoder decoder;
+    decoder.feed(flood.start);
+    const std::string piece(256, flood.repeated);
+    for (size_t fed = 0; fed < FLOOD_BYTES; fed += piece.size()) {
+      decoder.feed(piece);
+      ASSERT_FALSE(decoder.next_key().has_value());
+    }
+    decoder.feed(flood.end);
+    std::vector<KeyCode> keys;
+    while (const std::optional<KeyCode> k = decoder.next_key()) keys.push_back(*k);
+    EXPECT_EQ(keys, flood.keys);
+    EXPECT_FALSE(decoder.incomplete());
+  }
+
+  // Every ESC of the run waits on the next, and an Alt key nests once only.
+  KeyDecoder decoder;
+  decoder.feed(std::string(FLOOD_BYTES, '\033') + "7");
+  size_t keys = 0;
+  while (const std::optional<KeyCode> k = decoder.next_key()) {
+    EXPECT_EQ(*k, KEY_OTHER);
+    ++keys;
+  }
+  EXPECT_EQ(keys, FLOOD_BYTES / 2);
+  EXPECT_FALSE(decoder.incomplete());
 }
 
 TEST(KeyDecoder, MouseReportsAreSwallowedWhole) {
