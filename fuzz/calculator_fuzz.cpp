@@ -23,6 +23,7 @@
 #include "fuzz/fuzz_dates.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
+#include "support/script_keys.h"
 
 namespace {
 
@@ -35,35 +36,14 @@ constexpr size_t MAX_BYTES_PER_KEY = 64 * 1024;
 std::vector<KeyCode> keys_of(std::string_view bytes) {
   std::vector<KeyCode> keys;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    switch (byte) {
-      case '\r':
-        keys.push_back(KEY_ENTER);
-        break;
-      case '\b':
-        keys.push_back(KEY_BACKSPACE);
-        break;
-      case 0x1B:
-        keys.push_back(KEY_ESC);
-        break;
-      case '^':
-        keys.push_back(KEY_UP);
-        break;
-      case '~':
-        keys.push_back(KEY_HOME);
-        break;
-      case '?':
-        keys.push_back(KEY_HELP);
-        break;
-      case 0xFF:
-        if (i + 2 < bytes.size()) {
-          keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(bytes[i + 1]) |
-                                              static_cast<unsigned char>(bytes[i + 2]) << 8));
-        }
-        i += 2;
-        break;
-      default:
-        keys.push_back(byte);
+    if (static_cast<unsigned char>(bytes[i]) != 0xFF) {
+      keys.push_back(script_key(bytes[i]));
+    } else if (i + 2 < bytes.size()) {
+      keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(bytes[i + 1]) |
+                                          static_cast<unsigned char>(bytes[i + 2]) << 8));
+      i += 2;
+    } else {
+      break;
     }
   }
   return keys;

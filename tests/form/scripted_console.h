@@ -7,40 +7,16 @@
 #include <vector>
 
 #include "form/console.h"
+#include "support/script_keys.h"
 
 class ScriptedConsole : public Console {
  public:
   explicit ScriptedConsole(std::vector<KeyCode> keys = {}, YearMonthDay today = {1997, 4, 15})
       : keys_(std::move(keys)), today_(today) {}
 
-  // Adds the keys a user types: digits and letters as themselves, '\r' as
-  // RETURN, '\b' as BS, '\x1b' as ESC, '^' as cursor up, '~' as HOME/CLR,
-  // '?' as HELP.
+  // Adds the keys a user types, one character a key (see script_key).
   void type(std::string_view text) {
-    for (const char c : text) {
-      switch (c) {
-        case '\r':
-          keys_.push_back(KEY_ENTER);
-          break;
-        case '\b':
-          keys_.push_back(KEY_BACKSPACE);
-          break;
-        case '\x1b':
-          keys_.push_back(KEY_ESC);
-          break;
-        case '^':
-          keys_.push_back(KEY_UP);
-          break;
-        case '~':
-          keys_.push_back(KEY_HOME);
-          break;
-        case '?':
-          keys_.push_back(KEY_HELP);
-          break;
-        default:
-          keys_.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-      }
-    }
+    for (const char c : text) keys_.push_back(script_key(c));
   }
   void press(KeyCode key) { keys_.push_back(key); }
 

@@ -1,0 +1,25 @@
+// The keys a test script stands for, one character a key.
+#pragma once
+
+#include "form/console.h"
+
+// Digits and letters stand for themselves, '\r' for RETURN, '\b' for BS,
+// '\x1b' for ESC, '^' for cursor up, '~' for HOME/CLR and '?' for HELP.
+inline KeyCode script_key(char c) {
+  switch (c) {
+    case '\r':
+      return KEY_ENTER;
+    case '\b':
+      return KEY_BACKSPACE;
+    case '\x1b':
+      return KEY_ESC;
+    case '^':
+      return KEY_UP;
+    case '~':
+      return KEY_HOME;
+    case '?':
+      return KEY_HELP;
+    default:
+      return static_cast<KeyCode>(static_cast<unsigned char>(c));
+  }
+}
