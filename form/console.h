@@ -42,6 +42,8 @@ constexpr KeyCode KEY_END_OF_INPUT = 0xFE01;  // standard input closed
 constexpr KeyCode KEY_INTERRUPT = 0xFE02;     // Ctrl-C (SIGINT)
 constexpr KeyCode KEY_TERMINATE = 0xFE03;     // SIGTERM
 constexpr KeyCode KEY_HANGUP = 0xFE04;        // SIGHUP
+// A write to the screen failed: whatever read the output has gone.
+constexpr KeyCode KEY_OUTPUT_CLOSED = 0xFE05;
 
 inline bool is_digit_key(KeyCode key) {
   const unsigned character = key & 0xFFu;
@@ -51,7 +53,7 @@ inline bool is_digit_key(KeyCode key) {
 // Keys that end the program.
 inline bool is_exit_key(KeyCode key) {
   return key == KEY_ESC || key == KEY_END_OF_INPUT || key == KEY_INTERRUPT ||
-         key == KEY_TERMINATE || key == KEY_HANGUP;
+         key == KEY_TERMINATE || key == KEY_HANGUP || key == KEY_OUTPUT_CLOSED;
 }
 
 struct CursorPosition {

@@ -24,6 +24,9 @@ int exit_status(KeyCode exit_key) {
       return 143;
     case KEY_HANGUP:
       return 129;
+    // What a shell reports for a program ended by SIGPIPE.
+    case KEY_OUTPUT_CLOSED:
+      return 141;
     default:
       return 0;
   }

@@ -28,6 +28,9 @@ int wake_read_fd = -1;
 
 constexpr std::array<int, 5> HANDLED_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 std::array<struct sigaction, HANDLED_SIGNALS.size()> previous_actions{};
+// A reader that has gone away shows up as a failed write, which the program
+// survives to put the terminal right, instead of a signal that kills it.
+struct sigaction previous_pipe_action {};
 
 void on_signal(int signal_number) {
   const int saved_errno = errno;
@@ -88,12 +91,15 @@ void install_handlers() {
     sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
     set_handler(HANDLED_SIGNALS[i], on_signal);
   }
+  sigaction(SIGPIPE, nullptr, &previous_pipe_action);
+  set_handler(SIGPIPE, SIG_IGN);
 }
 
 void remove_handlers() {
   for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
     sigaction(HANDLED_SIGNALS[i], &previous_actions[i], nullptr);
   }
+  sigaction(SIGPIPE, &previous_pipe_action, nullptr);
   const int write_fd = wake_fd;
   wake_fd = -1;
   if (write_fd >= 0) close(write_fd);
@@ -153,7 +159,7 @@ void TerminalConsole::emit(std::string_view bytes) { output_ += encoder_.convert
 
 void TerminalConsole::flush() {
   size_t written = 0;
-  while (written < output_.size()) {
+  while (!output_gone_ && written < output_.size()) {
     const ssize_t n = ::write(output_fd_, output_.data() + written, output_.size() - written);
     if (n > 0) {
       written += static_cast<size_t>(n);
@@ -163,7 +169,8 @@ void TerminalConsole::flush() {
       pollfd out{output_fd_, POLLOUT, 0};
       poll(&out, 1, -1);
     } else {
-      break;  // the screen is gone; there is no one left to show the rest to
+      // The screen is gone; there is no one left to show the rest to.
+      output_gone_ = true;
     }
   }
   output_.clear();
@@ -195,6 +202,8 @@ bool TerminalConsole::take_pending_key(KeyCode& key) {
       exit_key_ = KEY_TERMINATE;
     } else if (caught_interrupt) {
       exit_key_ = KEY_INTERRUPT;
+    } else if (output_gone_) {
+      exit_key_ = KEY_OUTPUT_CLOSED;
     }
   }
   if (exit_key_ != 0) {
@@ -226,6 +235,7 @@ KeyCode TerminalConsole::read_key() {
   KeyCode key = 0;
   while (!take_pending_key(key)) {
     flush();
+    if (output_gone_ && !restored_) continue;
     if (end_of_input_ || restored_) {
       decoder_.timeout();
       if (const std::optional<KeyCode> last = decoder_.next_key()) return *last;

@@ -10,8 +10,11 @@
 //
 // SIGINT, SIGTERM and SIGHUP make read_key return KEY_INTERRUPT, KEY_TERMINATE
 // or KEY_HANGUP, from then on every time it is asked, so the program can leave
-// the screen tidy and exit. Only one TerminalConsole may exist at a time: it
-// owns those signals' handlers while it lives.
+// the screen tidy and exit. Likewise, once a write to the output fails (its
+// reader gone: SIGPIPE is ignored while the object lives), nothing more is
+// written and read_key returns KEY_OUTPUT_CLOSED every time. Only one
+// TerminalConsole may exist at a time: it owns those signals' handlers while it
+// lives.
 #pragma once
 
 #include <termios.h>
@@ -60,6 +63,7 @@ class TerminalConsole : public Console {
   bool raw_ = false;
   bool restored_ = false;
   bool end_of_input_ = false;
+  bool output_gone_ = false;
   KeyCode exit_key_ = 0;
   termios saved_modes_{};
   TextEncoder encoder_;

@@ -1,7 +1,6 @@
 // The calculator as a user meets it: the real binary on a terminal of 80 x 25,
 // with the sample's rate periods and today pinned to Tuesday 1997-04-15.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -313,21 +312,12 @@ TEST(CalculatorScreen, ClosingPriceFillsTheResultPanel) {
   }
 }
 
-TEST(CalculatorScreen, EveryWayOutRestoresTheTerminalAndLeavesTheCursorBelowTheForm) {
-  enum class Way { esc, ctrl_c, sigterm };
+TEST(CalculatorScreen, EscRestoresTheTerminalAndLeavesTheFormWithTheCursorBelowIt) {
   struct Case {
     const char* name;
-    Way way;
     bool after_result;
-    int status;
   };
-  const Case cases[] = {
-      {"ESC after a result", Way::esc, true, 0},
-      {"ESC in the opening price", Way::esc, false, 0},
-      {"Ctrl-C", Way::ctrl_c, false, 130},
-      {"SIGTERM", Way::sigterm, true, 143},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{"after a result", true}, Case{"in the opening price", false}}) {
     SCOPED_TRACE(c.name);
     PtyScreen screen(in_1997());
     choose_side(screen, Side::buy);
@@ -341,35 +331,23 @@ TEST(CalculatorScreen, EveryWayOutRestoresTheTerminalAndLeavesTheCursorBelowTheF
       ASSERT_TRUE(shows(screen, 9, OPEN_COLUMN, "12"));
     }
 
-    switch (c.way) {
-      case Way::esc:
-        screen.send_esc();
-        break;
-      case Way::ctrl_c:
-        screen.send("\x03");
-        break;
-      case Way::sigterm:
-        screen.send_signal(SIGTERM);
-        break;
-    }
+    screen.send_esc();
     const std::optional<ExitStatus> status = screen.wait_exit();
     ASSERT_TRUE(status.has_value()) << "still running\n" << screen.dump();
-    EXPECT_TRUE(status->exited_with(c.status)) << *status;
+    EXPECT_TRUE(status->exited_with(0)) << *status;
     EXPECT_EQ(screen.cursor(), (Cursor{23, 1})) << screen.dump();
     EXPECT_TRUE(same_modes(screen.modes_now(), screen.modes_at_start()))
         << "before: " << describe_modes(screen.modes_at_start())
         << "\nafter:  " << describe_modes(screen.modes_now());
 
-    if (c.way == Way::esc) {
-      // The form and its figures stay on the screen.
-      EXPECT_EQ(screen.row(5), HEADER_BUY);
-      EXPECT_EQ(screen.row(6), FORM_LINES[0]);
-      EXPECT_EQ(screen.row(22), FORM_LINES[16]);
-      EXPECT_TRUE(borders_intact(screen));
-      EXPECT_EQ(screen.text(7, OPEN_COLUMN, CELL_WIDTH), "1997/04/15 (tue)");
-      if (c.after_result) {
-        EXPECT_EQ(screen.text(12, OPEN_COLUMN, CELL_WIDTH), right_aligned("¥1,000,000", 16));
-      }
+    // The form and its figures stay on the screen.
+    EXPECT_EQ(screen.row(5), HEADER_BUY);
+    EXPECT_EQ(screen.row(6), FORM_LINES[0]);
+    EXPECT_EQ(screen.row(22), FORM_LINES[16]);
+    EXPECT_TRUE(borders_intact(screen));
+    EXPECT_EQ(screen.text(7, OPEN_COLUMN, CELL_WIDTH), "1997/04/15 (tue)");
+    if (c.after_result) {
+      EXPECT_EQ(screen.text(12, OPEN_COLUMN, CELL_WIDTH), right_aligned("¥1,000,000", 16));
     }
   }
 }

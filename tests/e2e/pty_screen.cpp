@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,8 +93,23 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The test writes into pipes whose reader may be gone; that must show up as
+// a failed write, not end the test program.
+void ignore_broken_pipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 // In the child, after fork: only calls that are safe there, then exec.
 [[noreturn]] void exec_in(const Sandbox& sandbox, char* const* argv, char* const* environment) {
+  // An ignored signal stays ignored across exec; the program must meet
+  // SIGPIPE as a shell would start it.
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  sigaction(SIGPIPE, &by_default, nullptr);
   if (chdir(sandbox.working_directory().c_str()) != 0) _exit(126);
   execve(argv[0], argv, environment);
   _exit(127);
@@ -106,6 +124,15 @@ ExitStatus decode(int wait_status) {
     status.signal = WTERMSIG(wait_status);
   }
   return status;
+}
+
+void make_pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) fail("pipe2");
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 int milliseconds_left(Clock::time_point deadline) {
@@ -142,13 +169,19 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   const fs::path path_directory = root_.path() / "path";
   fs::create_directory(path_directory);
 
-  const std::string rate_text = options.rate_file_text.empty()
-                                    ? read_whole_file(KZ_SAMPLE_RATE_FILE)
-                                    : options.rate_file_text;
+  const std::string rate_text =
+      options.rate_file_text ? *options.rate_file_text : read_whole_file(KZ_SAMPLE_RATE_FILE);
   if (options.rate_file == RateFile::in_working_directory) {
     write_whole_file(working_directory_ / "KZ.ITR", rate_text);
-  } else if (options.rate_file == RateFile::along_path) {
-    write_whole_file(path_directory / "KZ.ITR", rate_text);
+  } else {
+    if (options.rate_file == RateFile::along_path) {
+      write_whole_file(path_directory / "KZ.ITR", rate_text);
+    }
+    const fs::path taken = working_directory_ / "KZ.ITR";
+    if (options.name_taken_by == NameTakenBy::fifo && mkfifo(taken.c_str(), 0600) != 0) {
+      fail("mkfifo");
+    }
+    if (options.name_taken_by == NameTakenBy::directory) fs::create_directory(taken);
   }
 
   argv_.push_back(KZ97_BINARY);
@@ -175,6 +208,7 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   if (const char* inherited = std::getenv("ASAN_OPTIONS")) {
     asan_options = std::string(inherited) + ":" + asan_options;
   }
+  if (!options.asan_options.empty()) asan_options += ":" + options.asan_options;
   environment_.push_back("ASAN_OPTIONS=" + asan_options);
   for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "HOME"}) {
     if (const char* value = std::getenv(name))
@@ -202,7 +236,12 @@ PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
   // The child waits on this pipe until the parent has recorded the terminal's
   // modes, so that they are the ones from before the program touched them.
   int go[2];
-  if (pipe2(go, O_CLOEXEC) != 0) fail("pipe2");
+  make_pipe(go);
+  ignore_broken_pipes();
+  int in[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  if (options.input == Input::pipe) make_pipe(in);
+  if (options.output != Output::terminal) make_pipe(out);
 
   winsize size{};
   size.ws_row = ROWS;
@@ -215,9 +254,20 @@ PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
     while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
     }
     close(go[0]);
+    if (in[0] >= 0) dup2(in[0], STDIN_FILENO);
+    if (out[1] >= 0) dup2(out[1], STDOUT_FILENO);
     exec_in(sandbox_, argv.data(), environment.data());
   }
   close(go[0]);
+  close_fd(in[0]);
+  close_fd(out[1]);
+  input_is_pipe_ = options.input == Input::pipe;
+  input_ = in[1];
+  output_ = out[0];
+  if (options.output == Output::closed_pipe) close_fd(output_);
+  for (const int fd : {input_, output_}) {
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
 
   slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) fail("open the terminal's slave side");
@@ -247,11 +297,15 @@ PtyScreen::~PtyScreen() {
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  close_fd(input_);
+  close_fd(output_);
 }
 
 void PtyScreen::send(std::string_view bytes) {
+  if (input_is_pipe_ && input_ < 0) throw std::logic_error("keys sent after the input ended");
+  const int target = input_is_pipe_ ? input_ : master_;
   while (!bytes.empty()) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    const ssize_t written = write(target, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
@@ -264,6 +318,14 @@ void PtyScreen::send(std::string_view bytes) {
   }
 }
 
+void PtyScreen::close_input() { close_fd(input_); }
+
+void PtyScreen::close_output() { close_fd(output_); }
+
+bool PtyScreen::wait_for_piped_output(std::string_view text, std::chrono::milliseconds timeout) {
+  return wait_for([&] { return piped_output_.find(text) != std::string::npos; }, timeout);
+}
+
 void PtyScreen::send_esc() {
   send("\x1b");
   // Pacing, not an assertion: the program tells a lone ESC from the start of
@@ -273,15 +335,29 @@ void PtyScreen::send_esc() {
 }
 
 void PtyScreen::pump(std::chrono::milliseconds wait) {
-  pollfd fd{master_, POLLIN, 0};
-  const int ready = poll(&fd, 1, static_cast<int>(wait.count()));
+  // poll passes over a descriptor of -1.
+  std::array<pollfd, 2> fds{pollfd{master_, POLLIN, 0}, pollfd{output_, POLLIN, 0}};
+  const int ready = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+  char buffer[65536];
+  if (ready > 0 && fds[1].revents != 0) {
+    for (;;) {
+      const ssize_t got = read(output_, buffer, sizeof buffer);
+      if (got > 0) {
+        piped_output_.append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      // Closed at the program's end: nothing more can come.
+      if (got == 0 || errno != EAGAIN) close_fd(output_);
+      break;
+    }
+  }
+  const pollfd& fd = fds[0];
   if (ready <= 0 || (fd.revents & POLLIN) == 0) {
     if (ready > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0) {
       std::this_thread::sleep_for(wait);
     }
     return;
   }
-  char buffer[65536];
   for (;;) {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) break;
@@ -370,14 +446,52 @@ termios PtyScreen::modes_now() const {
   return modes;
 }
 
+namespace {
+
+// Reads what has come on standard output and error; a pipe that has ended is
+// closed.
+void take_in(std::array<pollfd, 3>& fds, std::string* const (&sinks)[2], std::vector<char>& buffer,
+             int& open_pipes) {
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+    const ssize_t got = read(fds[i].fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      sinks[i]->append(buffer.data(), static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      close(fds[i].fd);
+      fds[i].fd = -1;
+      --open_pipes;
+    }
+  }
+}
+
+// The high-water mark of the resident set of the running program's own memory,
+// counted from its exec. The rusage of its end would not do: that counts the
+// memory of the test program it was forked from as well.
+long peak_resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+}  // namespace
+
 CommandResult run_command(const LaunchOptions& options, std::chrono::milliseconds timeout) {
+  return run_command_fed(options, {}, std::string::npos, timeout);
+}
+
+CommandResult run_command_fed(const LaunchOptions& options, std::string_view input,
+                              size_t kept_output, std::chrono::milliseconds timeout) {
   const Sandbox sandbox(options);
   const std::vector<char*> argv = c_strings(sandbox.argv());
   const std::vector<char*> environment = c_strings(sandbox.environment());
+  ignore_broken_pipes();
   int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    fail("pipe2");
-  }
+  make_pipe(in);
+  make_pipe(out);
+  make_pipe(err);
   const pid_t child = fork();
   if (child < 0) fail("fork");
   if (child == 0) {
@@ -387,32 +501,49 @@ CommandResult run_command(const LaunchOptions& options, std::chrono::millisecond
     exec_in(sandbox, argv.data(), environment.data());
   }
   close(in[0]);
-  close(in[1]);
   close(out[1]);
   close(err[1]);
+  int feed = in[1];
+  if (input.empty()) close_fd(feed);
+  if (feed >= 0) fcntl(feed, F_SETFL, fcntl(feed, F_GETFL) | O_NONBLOCK);
 
   CommandResult result;
   const auto deadline = Clock::now() + timeout;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  // Standard output, standard error, then the input while any is left.
+  std::array<pollfd, 3> fds{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0},
+                            pollfd{feed, POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_pipes = 2;
+  std::vector<char> buffer(65536);
   while (open_pipes > 0 && milliseconds_left(deadline) > 0) {
-    if (poll(fds, 2, milliseconds_left(deadline)) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_pipes;
+    // All written: looking out for the moment the program has taken it in.
+    const bool draining = feed >= 0 && input.empty();
+    const int wait =
+        draining ? std::min(5, milliseconds_left(deadline)) : milliseconds_left(deadline);
+    if (poll(fds.data(), fds.size(), wait) > 0) take_in(fds, sinks, buffer, open_pipes);
+    if (kept_output < result.out.max_size() / 2 && result.out.size() > 2 * kept_output) {
+      result.out.erase(0, result.out.size() - kept_output);
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t put = write(feed, input.data(), std::min<size_t>(input.size(), 65536));
+      if (put > 0) input.remove_prefix(static_cast<size_t>(put));
+      if (input.empty()) fds[2].fd = -1;
+      // A program that stops reading early leaves the rest of the input unread.
+      if (put < 0 && errno != EINTR && errno != EAGAIN) {
+        close_fd(feed);
+        fds[2].fd = -1;
       }
     }
+    int unread = 0;
+    if (draining && ioctl(feed, FIONREAD, &unread) == 0 && unread == 0) {
+      result.peak_rss_kb = peak_resident_kb(child);
+      close_fd(feed);
+    }
   }
-  for (const pollfd& fd : fds) {
-    if (fd.fd >= 0) close(fd.fd);
+  if (result.out.size() > kept_output) result.out.erase(0, result.out.size() - kept_output);
+  close_fd(feed);
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd >= 0) close(fds[i].fd);
   }
   if (open_pipes > 0) kill(child, SIGKILL);
   int wait_status = 0;

@@ -31,14 +31,36 @@ enum class RateFile {
   none,
 };
 
+// What stands in the working directory under the rate file's name when the
+// file itself is not put there.
+enum class NameTakenBy { nothing, fifo, directory };
+
+// Where the program's standard input comes from, and where its standard output
+// goes; standard error stays on the terminal.
+enum class Input {
+  terminal,
+  pipe,  // written by send() and closed by close_input()
+};
+enum class Output {
+  terminal,
+  pipe,         // read by the test, which may close its end with close_output()
+  closed_pipe,  // a pipe whose reading end is closed before the program starts
+};
+
 struct LaunchOptions {
   RateFile rate_file = RateFile::in_working_directory;
-  // Contents of KZ.ITR; empty means the bundled sample.
-  std::string rate_file_text;
+  // Contents of KZ.ITR; none means the bundled sample.
+  std::optional<std::string> rate_file_text;
+  NameTakenBy name_taken_by = NameTakenBy::nothing;
   // Today as the program's clock shows it, e.g. "1997-04-15 12:00:00"; empty
   // leaves the real clock.
   std::string today;
   std::vector<std::string> arguments;
+  // Appended to the sanitizer settings the program runs with.
+  std::string asan_options;
+  // Only for PtyScreen; run_command always uses pipes.
+  Input input = Input::terminal;
+  Output output = Output::terminal;
 };
 
 struct ExitStatus {
@@ -101,8 +123,11 @@ class PtyScreen {
   PtyScreen(const PtyScreen&) = delete;
   PtyScreen& operator=(const PtyScreen&) = delete;
 
-  // Keys as a terminal sends them: "\r" RETURN, "\x7f" BS, "\x1b[A" up.
+  // Keys as a terminal sends them: "\r" RETURN, "\x7f" BS, "\x1b[A" up; into
+  // the input pipe instead when the input is one.
   void send(std::string_view bytes);
+  // Ends the input pipe, so that the program reads the end of its input.
+  void close_input();
   // A lone ESC, followed by a pause long enough for the program to take it
   // as ESC rather than the start of a sequence.
   void send_esc();
@@ -125,8 +150,16 @@ class PtyScreen {
   Cursor cursor() const;
   // The whole screen with row numbers and the cursor, for failure messages.
   std::string dump() const;
-  // Every byte the program has written so far.
+  // Every byte the program has written to the terminal so far.
   const std::string& received() const { return received_; }
+
+  // With the output a pipe: every byte read from it so far, and the wait for
+  // a text to appear there.
+  const std::string& piped_output() const { return piped_output_; }
+  bool wait_for_piped_output(std::string_view text,
+                             std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+  // Closes the test's reading end; the program's next write fails.
+  void close_output();
 
   // Waits for the program to end and takes in the rest of its output.
   std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
@@ -148,6 +181,10 @@ class PtyScreen {
   pid_t child_ = -1;
   int master_ = -1;
   int slave_ = -1;  // kept open so that the terminal outlives the program
+  bool input_is_pipe_ = false;
+  int input_ = -1;   // the writing end of the input pipe
+  int output_ = -1;  // the reading end of the output pipe
+  std::string piped_output_;
   termios modes_at_start_{};
   std::optional<ExitStatus> exit_status_;
   std::string received_;
@@ -160,9 +197,18 @@ struct CommandResult {
   ExitStatus status;
   std::string out;
   std::string err;
+  // With input given: the peak resident set of the program, taken once it has
+  // read all of its input and before that input ends.
+  long peak_rss_kb = 0;
 };
 CommandResult run_command(const LaunchOptions& options,
                           std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+// The same with the given bytes on standard input, which ends once the program
+// has read them all; of standard output only the last kept_output bytes are
+// kept.
+CommandResult run_command_fed(const LaunchOptions& options, std::string_view input,
+                              size_t kept_output,
+                              std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
 // Columns a UTF-8 text takes: two for the double-width characters of the
 // form (from U+1100 up), one for ASCII and the yen sign.
