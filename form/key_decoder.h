@@ -1,12 +1,15 @@
 // Turns the bytes a terminal sends for its keys into KeyCodes.
 //
 // Every escape sequence is taken whole, so the digits in its parameters never
-// reach a numeric field: the general CSI form (ESC [, parameter bytes 0x30-0x3F,
-// intermediate bytes 0x20-0x2F, one final byte 0x40-0x7E), SS3 (ESC O and one
-// byte, with optional parameter bytes before it), the Linux console's function
-// keys (ESC [ [ and one byte), the X10 mouse report (ESC [ M and three raw
-// bytes), and ESC before any other key (Alt held down). A sequence the key
-// table does not name is KEY_OTHER, and so is every multi-byte UTF-8 character.
+// reach a numeric field: the general CSI form (ESC [, parameter bytes 0x30-0x3F
+// and intermediate bytes 0x20-0x2F in any order, one final byte 0x40-0x7E), SS3
+// (ESC O and one byte, with optional parameter bytes before it), the Linux
+// console's function keys (ESC [ [ and one byte), the X10 mouse report (ESC [ M
+// and three raw bytes), and ESC before any other key (Alt held down; once, so
+// ESC ESC ESC is Alt-ESC and then a new key). A sequence the key table does not
+// name is KEY_OTHER, and so is every multi-byte UTF-8 character. Any other byte
+// ends a sequence and starts the next key. However long a sequence runs, only a
+// few of its bytes are held.
 //
 // A lone ESC cannot be told from the start of a sequence until the terminal has
 // been quiet for a moment; the owner of the input waits and then calls
