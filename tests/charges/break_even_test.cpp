@@ -9,25 +9,10 @@
 #include "calendar/calendar.h"
 #include "charges/position_calc.h"
 #include "interest/rate_table.h"
+#include "support/position_figures.h"
 #include "support/position_fixture.h"
 
 namespace {
-
-void expect_same_figures(const Position& a, const Position& b) {
-  EXPECT_EQ(a.open_amount, b.open_amount);
-  EXPECT_EQ(a.close_amount, b.close_amount);
-  EXPECT_EQ(a.open_commission, b.open_commission);
-  EXPECT_EQ(a.close_commission, b.close_commission);
-  EXPECT_EQ(a.management_fee, b.management_fee);
-  EXPECT_EQ(a.interest, b.interest);
-  EXPECT_EQ(a.transaction_tax, b.transaction_tax);
-  EXPECT_EQ(a.assessed_tax, b.assessed_tax);
-  EXPECT_EQ(a.withholding_tax, b.withholding_tax);
-  EXPECT_EQ(a.buy_side_cost, b.buy_side_cost);
-  EXPECT_EQ(a.net_sale_proceeds, b.net_sale_proceeds);
-  EXPECT_EQ(a.assessed_net_profit, b.assessed_net_profit);
-  EXPECT_EQ(a.profit, b.profit);
-}
 
 // Runs both searches on copies of the position; they must agree in every
 // respect. Returns the fast one's result and leaves its position in `after`.
@@ -40,7 +25,7 @@ BreakEven search_both(const Position& position, Side side, const RateTable& rate
   EXPECT_EQ(fast.found, plain.found);
   EXPECT_EQ(fast.price, plain.price);
   EXPECT_EQ(fast.trials, plain.trials);
-  expect_same_figures(after, plain_after);
+  expect_figures(after, figures_of(plain_after));
   return fast;
 }
 
@@ -92,7 +77,7 @@ TEST(BreakEven, StepsFromTheOpeningPriceToTheFirstPriceWithoutLoss) {
     // The figures left behind are the break-even price's own.
     Position direct = p;
     compute_position(direct, c.price, c.side, rates);
-    expect_same_figures(after, direct);
+    expect_figures(after, figures_of(direct));
   }
 }
 
