@@ -88,17 +88,12 @@ TEST(CalculatorScreen, FieldWalkRefusesBadEntriesAndShowsValuesAsText) {
   PtyScreen screen(in_1997());
   choose_side(screen, Side::buy);
 
-  struct Refused {
-    const char* digits;
-    const char* why;
-  };
   // Opening trade date.
-  for (const Refused& r : {Refused{"970419", "a Saturday"}, Refused{"970429", "Greenery Day"},
-                           Refused{"31", "31 April"}, Refused{"19970415", "eight digits"}}) {
-    SCOPED_TRACE(r.why);
-    type_entry(screen, 7, OPEN_COLUMN, r.digits);
-    ASSERT_TRUE(asks_again(screen, 7, OPEN_COLUMN));
-  }
+  ASSERT_NO_FATAL_FAILURE(refuse_each(screen, 7, OPEN_COLUMN,
+                                      {{"970419", "a Saturday"},
+                                       {"970429", "Greenery Day"},
+                                       {"31", "31 April"},
+                                       {"19970415", "eight digits"}}));
   type_entry(screen, 7, OPEN_COLUMN, "970415");
   ASSERT_TRUE(cursor_at(screen, 9, OPEN_COLUMN));
   EXPECT_TRUE(shows(screen, 7, OPEN_COLUMN, "1997/04/15 (tue)"));
@@ -119,12 +114,10 @@ TEST(CalculatorScreen, FieldWalkRefusesBadEntriesAndShowsValuesAsText) {
   EXPECT_TRUE(shows_in_cell(screen, 10, OPEN_COLUMN, "1000"));
 
   // Closing trade date: not before the opening one, and a business day.
-  for (const Refused& r : {Refused{"970414", "the day before the opening trade"},
-                           Refused{"970505", "Children's Day"}, Refused{"1231", "no such form"}}) {
-    SCOPED_TRACE(r.why);
-    type_entry(screen, 7, CLOSE_COLUMN, r.digits);
-    ASSERT_TRUE(asks_again(screen, 7, CLOSE_COLUMN));
-  }
+  ASSERT_NO_FATAL_FAILURE(refuse_each(screen, 7, CLOSE_COLUMN,
+                                      {{"970414", "the day before the opening trade"},
+                                       {"970505", "Children's Day"},
+                                       {"1231", "no such form"}}));
   type_entry(screen, 7, CLOSE_COLUMN, "970520");
   ASSERT_TRUE(cursor_at(screen, 9, CLOSE_COLUMN));
   EXPECT_TRUE(shows(screen, 7, CLOSE_COLUMN, "1997/05/20 (tue)"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -234,6 +235,23 @@ inline void type_entry(PtyScreen& screen, int row, int column, std::string_view 
     ASSERT_TRUE(shows(screen, row, column, digits));
   }
   screen.send("\r");
+}
+
+// An entry the field must refuse, and why.
+struct Refused {
+  const char* digits;
+  const char* why;
+};
+
+// Types each entry into the field at (row, column) and checks that the field
+// is asked again every time.
+inline void refuse_each(PtyScreen& screen, int row, int column,
+                        std::initializer_list<Refused> entries) {
+  for (const Refused& r : entries) {
+    SCOPED_TRACE(r.why);
+    type_entry(screen, row, column, r.digits);
+    ASSERT_TRUE(asks_again(screen, row, column));
+  }
 }
 
 struct Trade {

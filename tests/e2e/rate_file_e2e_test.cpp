@@ -64,16 +64,9 @@ TEST(RateFile, TradesSettlingOutsideTheTableAreRefused) {
   PtyScreen screen(options);
   choose_side(screen, Side::buy);
 
-  struct Refused {
-    const char* digits;
-    const char* why;
-  };
-  for (const Refused& r : {Refused{"970415", "settles 1997/04/18, before the first period"},
-                           Refused{"970602", "settles on the first period's first day"}}) {
-    SCOPED_TRACE(r.why);
-    type_entry(screen, 7, OPEN_COLUMN, r.digits);
-    ASSERT_TRUE(asks_again(screen, 7, OPEN_COLUMN));
-  }
+  ASSERT_NO_FATAL_FAILURE(refuse_each(screen, 7, OPEN_COLUMN,
+                                      {{"970415", "settles 1997/04/18, before the first period"},
+                                       {"970602", "settles on the first period's first day"}}));
   type_entry(screen, 7, OPEN_COLUMN, "970603");
   ASSERT_TRUE(cursor_at(screen, 9, OPEN_COLUMN));
   EXPECT_TRUE(shows(screen, 7, OPEN_COLUMN, "1997/06/03 (tue)"));
