@@ -87,21 +87,18 @@ bool Calculator::new_calculation() {
 bool Calculator::select_side() {
   // Line 1 is highlighted at every start, whatever was chosen before.
   bool buy_highlighted = true;
+  const auto show_line = [this](int row, const char* text, bool highlighted) {
+    console_.move_cursor(row, 4);
+    if (highlighted) {
+      console_.reverse_video();
+    } else {
+      console_.normal_video();
+    }
+    console_.write(text);
+  };
   for (;;) {
-    console_.move_cursor(3, 4);
-    if (buy_highlighted) {
-      console_.reverse_video();
-    } else {
-      console_.normal_video();
-    }
-    console_.write(BUY_LINE);
-    console_.move_cursor(4, 4);
-    if (buy_highlighted) {
-      console_.normal_video();
-    } else {
-      console_.reverse_video();
-    }
-    console_.write(SELL_LINE);
+    show_line(3, BUY_LINE, buy_highlighted);
+    show_line(4, SELL_LINE, !buy_highlighted);
     console_.normal_video();
 
     const KeyCode key = console_.read_key();
