@@ -4,15 +4,7 @@
 
 #include <cstdint>
 
-// A calendar date as year * 10000 + month * 100 + day; 0 means "no date".
-using Date = int32_t;
-
-// Today's date as the system clock gives it.
-struct YearMonthDay {
-  int year;   // four digits
-  int month;  // 1 to 12
-  int day;    // 1 to 31
-};
+#include "record/date.h"
 
 // Days of each month, indexed by month; entry 0 gives month 0 a length of 0.
 extern const int16_t month_days[13];

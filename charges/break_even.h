@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "form/position.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 
 struct BreakEven {
   bool found = false;  // false when the search ran out of the amounts a position can hold

@@ -1,7 +1,7 @@
 // Brokerage commission of one trade, consumption tax included.
 #pragma once
 
-#include "form/position.h"
+#include "record/position.h"
 
 // Tiered commission on a contract amount, raised to the minimum, plus 5 %
 // consumption tax. Negative amounts (a margin sell's break-even trials below

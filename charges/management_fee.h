@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "form/position.h"
+#include "record/position.h"
 
 // Depends only on the two trade dates and the share count; 0 to 11,550 yen.
 int16_t compute_management_fee(Date open_trade_date, Date close_trade_date, int32_t shares);

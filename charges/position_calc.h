@@ -1,8 +1,8 @@
 // Every derived figure of the position for one closing price.
 #pragma once
 
-#include "form/position.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 
 // Fills every derived field of the position for the closing price; the
 // position's close_price itself is neither read nor written.

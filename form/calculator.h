@@ -4,8 +4,8 @@
 
 #include "form/console.h"
 #include "form/field_entry.h"
-#include "form/position.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 
 class Calculator {
  public:

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "form/console.h"
-#include "form/position.h"
+#include "record/position.h"
 
 // The yen sign as the screen shows it.
 constexpr const char* YEN_SIGN = "\u00A5";

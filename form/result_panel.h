@@ -3,7 +3,7 @@
 
 #include "charges/break_even.h"
 #include "form/console.h"
-#include "form/position.h"
+#include "record/position.h"
 
 // Where the form's cells stand: the opening trade's column, the closing
 // trade's, and the bottom-left column of the narrow cells.

@@ -18,11 +18,11 @@
 #include "charges/commission.h"
 #include "form/calculator.h"
 #include "form/console.h"
-#include "form/position.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_dates.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 #include "support/script_keys.h"
 
 namespace {

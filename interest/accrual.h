@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "form/position.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 
 // The interest truncated toward zero, negative for a margin sell, without the
 // final narrowing to 32 bits. The table must cover the position.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "form/position.h"
+#include "record/position.h"
 
 // Every derived figure, in the record's order.
 struct Figures {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
-#include "form/position.h"
 #include "interest/rate_table.h"
+#include "record/position.h"
 
 // The day the fixtures' short rate-file dates are completed from.
 constexpr YearMonthDay FIXTURE_TODAY{1997, 4, 15};

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calendar/calendar.h"
+#include "record/date.h"
 
 // A money amount in whole yen.
 using Yen = int32_t;
