@@ -83,7 +83,7 @@ Search longest(Side side) {
   return s;
 }
 
-using SearchFunction = BreakEven (*)(Position&, Side, const RateTable&);
+using SearchFunction = BreakEven (*)(const Position&, Side, const RateTable&);
 
 void run_search(benchmark::State& state, Search s, SearchFunction search) {
   int64_t trials = 0;

@@ -171,38 +171,45 @@ class Trials {
   bool opening_fits_ = true;
 };
 
-// Leaves the position with the figures of the last price tried and tells
-// whether that price is the break-even price.
-BreakEven settle(Position& position, Side side, const RateTable& rates, int64_t price,
+// The figures of the last price tried, and whether that price is the
+// break-even price.
+BreakEven settle(const Position& position, Side side, const RateTable& rates, int64_t price,
                  int64_t trials, bool stopped) {
   BreakEven result;
   result.price = static_cast<Yen>(price);
   result.trials = trials;
+  result.figures = position;
   if (trials > 0) {
-    const bool fits = compute_position_checked(position, result.price, side, rates);
-    result.found = stopped && fits && position.profit >= 0;
+    const bool fits = compute_position_checked(result.figures, result.price, side, rates);
+    result.found = stopped && fits && result.figures.profit >= 0;
   }
   return result;
 }
 
 }  // namespace
 
-BreakEven find_break_even_plain(Position& position, Side side, const RateTable& rates) {
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates) {
+  BreakEven result;
+  result.figures = position;
   int64_t price = position.open_price;
-  int64_t trials = 0;
   while (true) {
     const int64_t next = price + step_of(price, side);
     if (!within_bound(next, position.shares)) break;
     price = next;
-    ++trials;
-    const bool fits = compute_position_checked(position, static_cast<Yen>(price), side, rates);
+    ++result.trials;
+    const bool fits =
+        compute_position_checked(result.figures, static_cast<Yen>(price), side, rates);
     if (!fits) break;
-    if (position.profit >= 0) return BreakEven{true, static_cast<Yen>(price), trials};
+    if (result.figures.profit >= 0) {
+      result.found = true;
+      break;
+    }
   }
-  return BreakEven{false, static_cast<Yen>(price), trials};
+  result.price = static_cast<Yen>(price);
+  return result;
 }
 
-BreakEven find_break_even(Position& position, Side side, const RateTable& rates) {
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates) {
   const Trials trial(position, side, rates);
   const int32_t shares = position.shares;
   int64_t price = position.open_price;

@@ -11,15 +11,17 @@ struct BreakEven {
   bool found = false;  // false when the search ran out of the amounts a position can hold
   Yen price = 0;       // when not found, the last price tried (the opening price if none)
   int64_t trials = 0;  // trial prices tried
+  // The position with the derived figures of that price, when a price was
+  // tried; otherwise the position as given.
+  Position figures;
 };
 
-// Afterwards the position's derived figures are those of the break-even price.
-// The search gives up before a trial whose closing amount would lie beyond
+// Reads the position's inputs and leaves the position itself alone. The search
+// gives up before a trial whose closing amount would lie beyond
 // MAX_CONTRACT_AMOUNT either way, and at a trial whose figures do not fit
-// their 32-bit fields; the position then holds the figures of the last price
-// tried, if any.
-BreakEven find_break_even(Position& position, Side side, const RateTable& rates);
+// their 32-bit fields.
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates);
 
 // The same search done plainly, one full computation per trial price; kept as
 // the reference that the fast search must agree with.
-BreakEven find_break_even_plain(Position& position, Side side, const RateTable& rates);
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates);

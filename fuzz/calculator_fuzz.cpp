@@ -94,8 +94,8 @@ class FuzzConsole : public Console {
 
   // The inputs may be left from an earlier walk through the fields (the user
   // stepped back), so only each one's own range holds. The derived figures
-  // may be those of a break-even trial, whose closing amount goes as far
-  // below zero as above.
+  // are those of the last closing price typed: the break-even search leaves
+  // them alone.
   static void check_position(const Position& p, const RateTable& rates) {
     check_date(p.open_trade_date);
     check_date(p.open_settle_date);
@@ -109,16 +109,16 @@ class FuzzConsole : public Console {
 
     constexpr Yen MAX = static_cast<Yen>(MAX_CONTRACT_AMOUNT);
     FUZZ_CHECK(p.open_amount >= 0 && p.open_amount <= MAX);
-    FUZZ_CHECK(p.close_amount >= -MAX && p.close_amount <= MAX);
+    FUZZ_CHECK(p.close_amount >= 0 && p.close_amount <= MAX);
     FUZZ_CHECK(p.open_commission >= 0 && p.open_commission <= commission(MAX));
-    FUZZ_CHECK(p.close_commission >= commission(-MAX) && p.close_commission <= commission(MAX));
+    FUZZ_CHECK(p.close_commission >= 0 && p.close_commission <= commission(MAX));
     FUZZ_CHECK(p.management_fee >= 0 && p.management_fee <= 11'550);
     FUZZ_CHECK(p.interest >= -MAX_INTEREST && p.interest <= MAX_INTEREST);
     // Taxes are a fixed share of an amount, so no larger than it either way.
     FUZZ_CHECK(int64_t{p.transaction_tax} * 10000 / 21 <= MAX);
     FUZZ_CHECK(int64_t{p.transaction_tax} * 10000 / 21 >= -MAX);
     FUZZ_CHECK(int64_t{p.withholding_tax} * 2000 / 21 <= MAX);
-    FUZZ_CHECK(int64_t{p.withholding_tax} * 2000 / 21 >= -MAX);
+    FUZZ_CHECK(p.withholding_tax >= 0);
     FUZZ_CHECK(p.assessed_tax >= 0 && p.assessed_tax <= (p.profit > 0 ? p.profit : 0));
     FUZZ_CHECK(p.assessed_net_profit <= p.profit);
     // What both legs leave after the withholding tax is the profit after it:

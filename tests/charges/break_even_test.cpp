@@ -14,18 +14,17 @@
 
 namespace {
 
-// Runs both searches on copies of the position; they must agree in every
-// respect. Returns the fast one's result and leaves its position in `after`.
-BreakEven search_both(const Position& position, Side side, const RateTable& rates,
-                      Position& after) {
-  after = position;
-  Position plain_after = position;
-  const BreakEven fast = find_break_even(after, side, rates);
-  const BreakEven plain = find_break_even_plain(plain_after, side, rates);
+// Runs both searches; they must agree in every respect and leave the position
+// as it was. Returns the fast one's result.
+BreakEven search_both(const Position& position, Side side, const RateTable& rates) {
+  const Position before = position;
+  const BreakEven fast = find_break_even(position, side, rates);
+  const BreakEven plain = find_break_even_plain(position, side, rates);
   EXPECT_EQ(fast.found, plain.found);
   EXPECT_EQ(fast.price, plain.price);
   EXPECT_EQ(fast.trials, plain.trials);
-  expect_figures(after, figures_of(plain_after));
+  expect_figures(fast.figures, figures_of(plain.figures));
+  expect_figures(position, figures_of(before));
   return fast;
 }
 
@@ -40,7 +39,7 @@ struct Case {
   bool found;
   Yen price;
   int64_t trials;
-  Yen profit;  // after the search; checked only when found
+  Yen profit;  // at the price found
 };
 
 TEST(BreakEven, StepsFromTheOpeningPriceToTheFirstPriceWithoutLoss) {
@@ -66,18 +65,19 @@ TEST(BreakEven, StepsFromTheOpeningPriceToTheFirstPriceWithoutLoss) {
     const RateTable rates = rate_table_of(c.rates);
     Position p = position_of(c.open_trade, c.open_price, c.shares, c.close_trade);
     p.close_price = 4'321;
-    Position after;
-    const BreakEven result = search_both(p, c.side, rates, after);
+    // The position keeps the figures of the price typed.
+    compute_position(p, p.close_price, c.side, rates);
+    const BreakEven result = search_both(p, c.side, rates);
     EXPECT_EQ(result.found, c.found);
     EXPECT_EQ(result.price, c.price);
     EXPECT_EQ(result.trials, c.trials);
-    EXPECT_EQ(after.profit, c.profit);
-    EXPECT_EQ(after.close_price, 4'321);
+    EXPECT_EQ(result.figures.profit, c.profit);
+    EXPECT_EQ(result.figures.close_price, 4'321);
 
-    // The figures left behind are the break-even price's own.
+    // The figures returned are the break-even price's own.
     Position direct = p;
     compute_position(direct, c.price, c.side, rates);
-    expect_figures(after, figures_of(direct));
+    expect_figures(result.figures, figures_of(direct));
   }
 }
 
@@ -104,8 +104,7 @@ TEST(BreakEven, GivesUpWhereThePositionCanNoLongerBeHeld) {
     SCOPED_TRACE(c.name);
     const RateTable rates = rate_table_of(c.rates);
     const Position p = position_of(c.open_trade, c.open_price, c.shares, c.close_trade);
-    Position after;
-    const BreakEven result = search_both(p, c.side, rates, after);
+    const BreakEven result = search_both(p, c.side, rates);
     EXPECT_EQ(result.found, c.found);
     EXPECT_EQ(result.price, c.price);
     EXPECT_EQ(result.trials, c.trials);
@@ -180,11 +179,10 @@ TEST(BreakEven, FastSearchAgreesWithPlainSearchOverRandomPositions) {
                                     << open_price << " x " << shares << " -> " << close);
 
     const Position p = position_of(open, open_price, shares, close);
-    Position after;
-    const BreakEven result = search_both(p, side, rates, after);
+    const BreakEven result = search_both(p, side, rates);
     if (result.found) {
       ++found;
-      EXPECT_GE(after.profit, 0);
+      EXPECT_GE(result.figures.profit, 0);
     } else {
       ++given_up;
     }

@@ -90,9 +90,9 @@ TEST_F(CalculatorTest, MarginBuyShowsEveryFigureAndTheBreakEvenPrice) {
   show_screen_at_wait(console_.waits() - 1);
   EXPECT_EQ(screen_at_wait_->cursor(), std::make_pair(9, CLOSE));
   EXPECT_EQ(screen_at_wait_->text(9, CLOSE, 16), right("¥1,100"));
-  // The break-even search leaves its own figures in the position.
+  // The position keeps the figures of the price typed, as the screen shows.
   EXPECT_EQ(position_.close_price, 1100);
-  EXPECT_EQ(position_.profit, 834);
+  EXPECT_EQ(position_.profit, 70'025);
   // Ending leaves the form on screen and the cursor at row 23, column 1.
   EXPECT_EQ(screen_.cursor(), std::make_pair(23, 1));
 }
