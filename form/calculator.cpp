@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/date_entry.h"
 #include "charges/break_even.h"
 #include "charges/position_calc.h"
+#include "charges/position_check.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
-#include "interest/accrual.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ struct FieldCell {
 };
 constexpr FieldCell FIELD_CELLS[5] = {
     {7, OPEN_COLUMN}, {9, OPEN_COLUMN}, {10, OPEN_COLUMN}, {7, CLOSE_COLUMN}, {9, CLOSE_COLUMN}};
-
-// A typed number that can stand in a 32-bit field at all.
-bool fits_32_bits(int64_t number) { return number <= INT32_MAX; }
 
 }  // namespace
 
@@ -161,64 +157,46 @@ void Calculator::show_trade_date(int column, Date trade_date, Date settle_date) 
 }
 
 bool Calculator::accept_open_trade_date(int64_t number) {
-  if (!fits_32_bits(number)) return false;
   Position& p = position_;
-  p.open_trade_date = parse_date_entry(static_cast<int32_t>(number), console_.system_date());
-  if (p.open_trade_date == 0 || !is_business_day(p.open_trade_date)) return false;
-  const Date settle = settlement_date(p.open_trade_date);
-  // The rate table must have a rate for the first day charged.
-  if (!rates_cover_opening(rates_, settle)) return false;
-  p.open_settle_date = settle;
+  const Date trade_date = date_of_entry(number, console_.system_date());
+  const TradeDateCheck check = check_open_trade_date(trade_date, rates_);
+  if (check.refusal != Refusal::NONE) return false;
+  p.open_trade_date = trade_date;
+  p.open_settle_date = check.settle_date;
   show_trade_date(OPEN_COLUMN, p.open_trade_date, p.open_settle_date);
   return true;
 }
 
 bool Calculator::accept_open_price(int64_t number) {
-  // No share count could make a price above the largest amount acceptable.
-  if (number <= 0 || number > MAX_CONTRACT_AMOUNT) return false;
+  if (check_open_price(number) != Refusal::NONE) return false;
   position_.open_price = static_cast<Yen>(number);
   write_cell(console_, 9, OPEN_COLUMN, WIDE_CELL, format_yen(position_.open_price));
   return true;
 }
 
 bool Calculator::accept_shares(int64_t number) {
-  if (!fits_32_bits(number)) return false;
-  const int32_t shares = number == 0 ? 1000 : static_cast<int32_t>(number);
-  if (int64_t{position_.open_price} * shares > MAX_CONTRACT_AMOUNT) return false;
-  position_.shares = shares;
+  const int64_t shares = shares_of_entry(number);
+  if (check_shares(shares, position_.open_price) != Refusal::NONE) return false;
+  position_.shares = static_cast<int32_t>(shares);
   console_.move_cursor(10, OPEN_COLUMN);
   console_.write(pad_left(std::to_string(shares), WIDE_CELL));
   return true;
 }
 
 bool Calculator::accept_close_trade_date(int64_t number) {
-  if (!fits_32_bits(number)) return false;
   Position& p = position_;
-  p.close_trade_date = parse_date_entry(static_cast<int32_t>(number), console_.system_date());
-  if (p.close_trade_date == 0 || !is_business_day(p.close_trade_date) ||
-      p.close_trade_date < p.open_trade_date) {
-    return false;
-  }
-  const Date settle = settlement_date(p.close_trade_date);
-  if (!rates_cover_closing(rates_, settle)) return false;
-  // Interest past a billion yen either way would not fit the figures.
-  const Yen open_amount = p.open_price * p.shares;
-  for (const Side side : {SIDE_BUY, SIDE_SELL}) {
-    const int64_t interest =
-        accrue_interest_wide(p.open_settle_date, settle, open_amount, side, rates_);
-    if (interest > MAX_INTEREST || interest < -MAX_INTEREST) return false;
-  }
-  p.close_settle_date = settle;
+  const Date trade_date = date_of_entry(number, console_.system_date());
+  const TradeDateCheck check = check_close_trade_date(p, trade_date, rates_);
+  if (check.refusal != Refusal::NONE) return false;
+  p.close_trade_date = trade_date;
+  p.close_settle_date = check.settle_date;
   show_trade_date(CLOSE_COLUMN, p.close_trade_date, p.close_settle_date);
   return true;
 }
 
 bool Calculator::accept_close_price(int64_t number) {
-  if (number <= 0 || number > MAX_CONTRACT_AMOUNT ||
-      int64_t{position_.shares} * number > MAX_CONTRACT_AMOUNT) {
-    return false;
-  }
   Position& p = position_;
+  if (check_close_price(number, p.shares) != Refusal::NONE) return false;
   p.close_price = static_cast<Yen>(number);
   write_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL, format_yen(p.close_price));
   compute_position(p, p.close_price, side_, rates_);

@@ -1,0 +1,108 @@
+#include "charges/position_check.h"
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/date_entry.h"
+#include "interest/accrual.h"
+
+namespace {
+
+const char* const WEEKDAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
+
+constexpr int64_t DEFAULT_SHARES = 1000;
+
+}  // namespace
+
+std::string refusal_reason(Refusal refusal, Date date) {
+  switch (refusal) {
+    case Refusal::NONE:
+      return "accepted";
+    case Refusal::NOT_A_NUMBER:
+      return "not a number";
+    case Refusal::NOT_A_DATE:
+      return "not a date";
+    case Refusal::NOT_A_BUSINESS_DAY: {
+      const int16_t weekday = weekday_of(date);
+      const bool weekend = weekday == 0 || weekday == 6;
+      return std::string("not a business day (") + (weekend ? WEEKDAY_NAMES[weekday] : "holiday") +
+             ")";
+    }
+    case Refusal::BEFORE_OPENING:
+      return "before the opening date";
+    case Refusal::BEFORE_FIRST_PERIOD:
+      return std::string("before the first period of ") + RATE_FILE_NAME;
+    case Refusal::AFTER_LAST_PERIOD:
+      return std::string("after the last period of ") + RATE_FILE_NAME;
+    case Refusal::INTEREST_TOO_LARGE:
+      return "the interest would pass 1,000,000,000 yen";
+    case Refusal::PRICE_NOT_POSITIVE:
+      return "not a price above 0";
+    case Refusal::OPEN_AMOUNT_TOO_LARGE:
+      return "the opening amount would pass 1,000,000,000 yen";
+    case Refusal::CLOSE_AMOUNT_TOO_LARGE:
+      return "the closing amount would pass 1,000,000,000 yen";
+  }
+  return "refused";
+}
+
+Date date_of_entry(int64_t number, const YearMonthDay& today) {
+  if (number < 0 || number > INT32_MAX) return 0;
+  return parse_date_entry(static_cast<int32_t>(number), today);
+}
+
+TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates) {
+  if (trade_date == 0) return {Refusal::NOT_A_DATE};
+  if (!is_business_day(trade_date)) return {Refusal::NOT_A_BUSINESS_DAY};
+  const Date settle = settlement_date(trade_date);
+  // The rate table must have a rate for the first day charged.
+  if (!rates_cover_opening(rates, settle)) {
+    const bool early = rates.periods < 1 || settle <= rates.entries[0].start_date;
+    return {early ? Refusal::BEFORE_FIRST_PERIOD : Refusal::AFTER_LAST_PERIOD};
+  }
+  return {Refusal::NONE, settle};
+}
+
+Refusal check_open_price(int64_t price) {
+  if (price <= 0) return Refusal::PRICE_NOT_POSITIVE;
+  // No share count could make a price above the largest amount acceptable.
+  if (price > MAX_CONTRACT_AMOUNT) return Refusal::OPEN_AMOUNT_TOO_LARGE;
+  return Refusal::NONE;
+}
+
+int64_t shares_of_entry(int64_t number) { return number == 0 ? DEFAULT_SHARES : number; }
+
+Refusal check_shares(int64_t shares, Yen open_price) {
+  if (shares < 0) return Refusal::NOT_A_NUMBER;
+  // Formed so that a share count of any size cannot overflow the product.
+  if (shares > MAX_CONTRACT_AMOUNT || int64_t{open_price} * shares > MAX_CONTRACT_AMOUNT) {
+    return Refusal::OPEN_AMOUNT_TOO_LARGE;
+  }
+  return Refusal::NONE;
+}
+
+TradeDateCheck check_close_trade_date(const Position& p, Date trade_date, const RateTable& rates) {
+  if (trade_date == 0) return {Refusal::NOT_A_DATE};
+  if (!is_business_day(trade_date)) return {Refusal::NOT_A_BUSINESS_DAY};
+  if (trade_date < p.open_trade_date) return {Refusal::BEFORE_OPENING};
+  const Date settle = settlement_date(trade_date);
+  if (!rates_cover_closing(rates, settle)) return {Refusal::AFTER_LAST_PERIOD};
+  // Interest past a billion yen either way would not fit the figures; either
+  // side may be picked for the same opening trade.
+  const Yen open_amount = p.open_price * p.shares;
+  for (const Side side : {SIDE_BUY, SIDE_SELL}) {
+    const int64_t interest =
+        accrue_interest_wide(p.open_settle_date, settle, open_amount, side, rates);
+    if (interest > MAX_INTEREST || interest < -MAX_INTEREST) return {Refusal::INTEREST_TOO_LARGE};
+  }
+  return {Refusal::NONE, settle};
+}
+
+Refusal check_close_price(int64_t price, int32_t shares) {
+  if (price <= 0) return Refusal::PRICE_NOT_POSITIVE;
+  if (price > MAX_CONTRACT_AMOUNT || int64_t{shares} * price > MAX_CONTRACT_AMOUNT) {
+    return Refusal::CLOSE_AMOUNT_TOO_LARGE;
+  }
+  return Refusal::NONE;
+}

@@ -1,0 +1,60 @@
+// The rules an input must meet to stand in the position, one check a field in
+// the order the form walks them, each telling why it refuses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/calendar.h"
+#include "interest/rate_table.h"
+#include "record/position.h"
+
+enum class Refusal : uint8_t {
+  NONE,
+  NOT_A_NUMBER,         // text that is no number of digits
+  NOT_A_DATE,           // no real date of 1995 or later
+  NOT_A_BUSINESS_DAY,   // a weekend or an exchange holiday
+  BEFORE_OPENING,       // a closing trade before the opening one
+  BEFORE_FIRST_PERIOD,  // settles before the rate file has a rate
+  AFTER_LAST_PERIOD,    // settles after the rate file's last period ends
+  INTEREST_TOO_LARGE,   // the interest would pass MAX_INTEREST either way
+  PRICE_NOT_POSITIVE,
+  OPEN_AMOUNT_TOO_LARGE,   // the opening amount would pass MAX_CONTRACT_AMOUNT
+  CLOSE_AMOUNT_TOO_LARGE,  // the closing amount would pass MAX_CONTRACT_AMOUNT
+};
+
+// Why the value was refused, for a message: "not a business day (Saturday)".
+// The date is the one refused, where the reason names its day.
+std::string refusal_reason(Refusal refusal, Date date = 0);
+
+// A trade date that was checked: its settlement date when accepted.
+struct TradeDateCheck {
+  Refusal refusal = Refusal::NONE;
+  Date settle_date = 0;
+};
+
+// A typed number taken as a date, completed from today as the form's date
+// fields take it; 0 when it is none.
+Date date_of_entry(int64_t number, const YearMonthDay& today);
+
+// The opening trade date: a business day whose settlement the rates cover.
+TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates);
+
+// The opening price as typed (never negative): above 0, and an amount a
+// position can hold with one share at least.
+Refusal check_open_price(int64_t price);
+
+// The share count a typed number stands for: 0 (nothing typed) is 1,000.
+int64_t shares_of_entry(int64_t number);
+
+// The share count (as shares_of_entry gives it) against the opening price.
+Refusal check_shares(int64_t shares, Yen open_price);
+
+// The closing trade date against the opening trade of the position (its trade
+// and settlement dates, price and shares): a business day, not before the
+// opening, covered by the rates, and with an interest the figures can hold.
+TradeDateCheck check_close_trade_date(const Position& position, Date trade_date,
+                                      const RateTable& rates);
+
+// The closing price as typed (never negative) for the position's shares.
+Refusal check_close_price(int64_t price, int32_t shares);

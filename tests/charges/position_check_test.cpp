@@ -1,0 +1,121 @@
+#include "charges/position_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "support/position_fixture.h"
+
+namespace {
+
+// One period from the trade date 1995-01-06, settling on 1995-01-11; the
+// sentinel stands ten years on, at 2005-01-11.
+constexpr const char* SINGLE_RATE = "950106 250 166\n";
+
+TEST(PositionCheck, OpeningTradeDate) {
+  struct Case {
+    Date trade_date;
+    Refusal refusal;
+    Date settle_date;
+    const char* reason;
+  } const cases[] = {
+      {0, Refusal::NOT_A_DATE, 0, "not a date"},
+      {19970419, Refusal::NOT_A_BUSINESS_DAY, 0, "not a business day (Saturday)"},
+      {19970420, Refusal::NOT_A_BUSINESS_DAY, 0, "not a business day (Sunday)"},
+      {19970429, Refusal::NOT_A_BUSINESS_DAY, 0, "not a business day (holiday)"},
+      {19971231, Refusal::NOT_A_BUSINESS_DAY, 0, "not a business day (holiday)"},
+      // settles on 1995-01-09, before the first rate applies
+      {19950104, Refusal::BEFORE_FIRST_PERIOD, 0, "before the first period of KZ.ITR"},
+      // settles on the first period's first day, which is not yet charged
+      {19950106, Refusal::BEFORE_FIRST_PERIOD, 0, "before the first period of KZ.ITR"},
+      {19950109, Refusal::NONE, 19950112, "accepted"},
+      {19970415, Refusal::NONE, 19970418, "accepted"},
+      // settles on the sentinel's date, the last day the table covers
+      {20050106, Refusal::NONE, 20050111, "accepted"},
+      {20050107, Refusal::AFTER_LAST_PERIOD, 0, "after the last period of KZ.ITR"},
+  };
+  const RateTable rates = rate_table_of(SINGLE_RATE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trade_date);
+    const TradeDateCheck check = check_open_trade_date(c.trade_date, rates);
+    EXPECT_EQ(check.refusal, c.refusal);
+    EXPECT_EQ(check.settle_date, c.settle_date);
+    EXPECT_EQ(refusal_reason(check.refusal, c.trade_date), c.reason);
+  }
+}
+
+TEST(PositionCheck, PricesAndSharesKeepTheAmountsWithinTheTopAmount) {
+  EXPECT_EQ(check_open_price(0), Refusal::PRICE_NOT_POSITIVE);
+  EXPECT_EQ(check_open_price(1), Refusal::NONE);
+  EXPECT_EQ(check_open_price(1'000'000'000), Refusal::NONE);
+  EXPECT_EQ(check_open_price(1'000'000'001), Refusal::OPEN_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(check_open_price(999'999'999'999'999), Refusal::OPEN_AMOUNT_TOO_LARGE);
+
+  // Nothing typed, or 0, is the form's 1,000 shares.
+  EXPECT_EQ(shares_of_entry(0), 1'000);
+  EXPECT_EQ(shares_of_entry(7), 7);
+  EXPECT_EQ(check_shares(1'000, 1'000'000), Refusal::NONE);
+  EXPECT_EQ(check_shares(1'001, 1'000'000), Refusal::OPEN_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(check_shares(1'000'000'000, 1), Refusal::NONE);
+  EXPECT_EQ(check_shares(1'000'000'001, 1), Refusal::OPEN_AMOUNT_TOO_LARGE);
+  // Fifteen typed digits, far past 32 bits, are refused, not wrapped.
+  EXPECT_EQ(check_shares(999'999'999'999'999, 1'000'000'000), Refusal::OPEN_AMOUNT_TOO_LARGE);
+
+  EXPECT_EQ(check_close_price(0, 1'000), Refusal::PRICE_NOT_POSITIVE);
+  EXPECT_EQ(check_close_price(1'000'000, 1'000), Refusal::NONE);
+  EXPECT_EQ(check_close_price(1'000'001, 1'000), Refusal::CLOSE_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(check_close_price(1'000'000'001, 1), Refusal::CLOSE_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(check_close_price(999'999'999'999'999, 1), Refusal::CLOSE_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(refusal_reason(Refusal::CLOSE_AMOUNT_TOO_LARGE),
+            "the closing amount would pass 1,000,000,000 yen");
+}
+
+TEST(PositionCheck, ClosingTradeDate) {
+  struct Case {
+    const char* name;
+    const char* rates;
+    Yen open_price;
+    Date trade_date;
+    Refusal refusal;
+    Date settle_date;
+  } const cases[] = {
+      {"no date", SINGLE_RATE, 1'000, 0, Refusal::NOT_A_DATE, 0},
+      {"a Saturday before the opening", SINGLE_RATE, 1'000, 19970412, Refusal::NOT_A_BUSINESS_DAY,
+       0},
+      {"the business day before the opening", SINGLE_RATE, 1'000, 19970414, Refusal::BEFORE_OPENING,
+       0},
+      {"the opening day itself", SINGLE_RATE, 1'000, 19970415, Refusal::NONE, 19970418},
+      {"the last day covered", SINGLE_RATE, 1'000, 20050106, Refusal::NONE, 20050111},
+      {"past the last period", SINGLE_RATE, 1'000, 20050107, Refusal::AFTER_LAST_PERIOD, 0},
+      // 327.67 % a year on 30,000,000 yen for five and a half years stays
+      // within a billion yen; on 40,000,000 yen for seven and a half it does not
+      {"a large interest charge", "950106 32767 0\n", 30'000, 20020930, Refusal::NONE, 20021003},
+      {"an interest charge past the limit", "950106 32767 0\n", 40'000, 20041224,
+       Refusal::INTEREST_TOO_LARGE, 0},
+      // a negative sell rate charges a margin sell: the limit holds either way
+      {"an interest credit past the limit", "950106 0 -32768\n", 40'000, 20041224,
+       Refusal::INTEREST_TOO_LARGE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RateTable rates = rate_table_of(c.rates);
+    const Position p = position_of(19970415, c.open_price, 1'000, 0);
+    const TradeDateCheck check = check_close_trade_date(p, c.trade_date, rates);
+    EXPECT_EQ(check.refusal, c.refusal);
+    EXPECT_EQ(check.settle_date, c.settle_date);
+  }
+}
+
+TEST(PositionCheck, TypedDatesAreTheFormsDates) {
+  const YearMonthDay today{2026, 12, 20};
+  EXPECT_EQ(date_of_entry(0, today), 20261220);
+  EXPECT_EQ(date_of_entry(15, today), 20261215);
+  EXPECT_EQ(date_of_entry(1215, today), 20261215);
+  EXPECT_EQ(date_of_entry(970415, today), 19970415);
+  EXPECT_EQ(date_of_entry(19970415, today), 0);
+  // Beyond 32 bits: refused, not wrapped into some other date.
+  EXPECT_EQ(date_of_entry(int64_t{1} << 32 | 15, today), 0);
+}
+
+}  // namespace
