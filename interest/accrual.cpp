@@ -4,10 +4,7 @@
 #include <limits>
 
 #include "calendar/calendar.h"
-
-// The interest is exact to the yen only in the x87 extended format.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the interest needs long double with a 64-bit significand");
+#include "interest/extended_float.h"
 
 namespace {
 
@@ -15,17 +12,20 @@ int16_t rate_of(const RateEntry& entry, Side side) {
   return side == SIDE_SELL ? entry.sell_rate : entry.buy_rate;
 }
 
+// The rates' unit (hundredths of a percent) and the days of every year.
+const ExtendedFloat RATE_UNIT = extended_from_int(10000);
+const ExtendedFloat DAYS_A_YEAR = extended_from_int(365);
+
 // One stretch: n days of amount x rate / 10000 / 365, added to the running
 // sum. Every operation rounds to the extended format; the sum itself is kept
 // as a double, and storing it rounds once more.
 double add_stretch(double sum, Yen amount, int16_t rate, int n) {
-  const long double product = static_cast<long double>(amount) * static_cast<long double>(rate);
-  const long double per_year = product / 10000.0L;
-  const long double charged = static_cast<long double>(n) * per_year;
-  const long double share = charged / 365.0L;
-  const long double total = share + static_cast<long double>(sum);
-  const double rounded = static_cast<double>(total);
-  return rounded;
+  const ExtendedFloat product = extended_from_int(amount) * extended_from_int(rate);
+  const ExtendedFloat per_year = product / RATE_UNIT;
+  const ExtendedFloat charged = extended_from_int(n) * per_year;
+  const ExtendedFloat share = charged / DAYS_A_YEAR;
+  const ExtendedFloat total = share + extended_from_double(sum);
+  return to_double(total);
 }
 
 int64_t truncate_to_int64(double value) {

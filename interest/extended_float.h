@@ -1,0 +1,40 @@
+// Binary floating point with a 64-bit significand and rounding to nearest,
+// ties to even: the extended format the interest is defined in, done in
+// integer arithmetic so that every machine and every compiler setting gives
+// the same bits. It has exactly the operations the interest uses.
+//
+// Range: only finite values far inside the limits of the extended and the
+// double formats, and zero (kept without a sign, which no truncated figure
+// can show). The interest never leaves that range: its operands are a 32-bit
+// amount, a 16-bit rate, a 16-bit day count and the constants 10000 and 365,
+// so each value of a stretch is 0 or has a magnitude between 2^-22 (one yen
+// at a rate of 1 for one day, about 2.7e-7 yen) and 2^48 (2^31 yen at a rate
+// of 2^15 for 2^15 days, before the division by 365), and a running sum that
+// cancels keeps the finest bit of its terms, so it is 0 or above 2^-90. A
+// double underflows below 2^-1022 and overflows at 2^1024: there are no
+// infinities, NaNs, subnormals or overflows to round, and none are handled.
+#pragma once
+
+#include <cstdint>
+
+struct ExtendedFloat {
+  // The value is significand x 2^exponent, negated if negative. The
+  // significand has its top bit set, or is 0 for the value 0.
+  uint64_t significand = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+// Exact: every 64-bit integer fits in the significand.
+ExtendedFloat extended_from_int(int64_t value);
+
+// Exact: a double's 53-bit significand fits. The double must be finite.
+ExtendedFloat extended_from_double(double value);
+
+// Each rounds the exact result once to a 64-bit significand.
+ExtendedFloat operator*(const ExtendedFloat& a, const ExtendedFloat& b);
+ExtendedFloat operator/(const ExtendedFloat& a, const ExtendedFloat& b);  // b not 0
+ExtendedFloat operator+(const ExtendedFloat& a, const ExtendedFloat& b);
+
+// Rounds to the double's 53-bit significand.
+double to_double(const ExtendedFloat& value);
