@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "calendar/calendar.h"
+#include "interest/extended_float.h"
 
 namespace {
 
@@ -84,13 +90,12 @@ TEST(AccrueInterest, WholeDaysAndZeroRates) {
   check(*gap, {"zero-rate period", 19970520, 19970630, 1'000'000, SIDE_BUY, 3200});
 }
 
-// The same walk with every stretch in plain double arithmetic, to show that
-// the cases below tell the two apart.
-int64_t plain_double_interest(const Case& c, const RateTable& t) {
-  const auto stretch = [&](int entry, int days) {
-    const int16_t rate =
-        c.side == SIDE_SELL ? t.entries[entry].sell_rate : t.entries[entry].buy_rate;
-    return days * (static_cast<double>(c.amount) * rate / 10000.0) / 365.0;
+// The accrual's walk over the stretches of a position, with the arithmetic
+// of one stretch given as add(sum, amount, rate, days), returning the new sum.
+template <typename AddStretch>
+int64_t walk_interest(const Case& c, const RateTable& t, AddStretch add) {
+  const auto rate = [&](int entry) {
+    return c.side == SIDE_SELL ? t.entries[entry].sell_rate : t.entries[entry].buy_rate;
   };
   int current = 0;
   while (current + 1 <= t.periods && t.entries[current + 1].start_date < c.open) ++current;
@@ -98,49 +103,64 @@ int64_t plain_double_interest(const Case& c, const RateTable& t) {
   Date from = c.open;
   for (; current < t.periods && t.entries[current + 1].start_date < c.close; ++current) {
     const Date next = t.entries[current + 1].start_date;
-    sum = stretch(current, day_count(from, next) - 1) + sum;
+    sum = add(sum, c.amount, rate(current), day_count(from, next) - 1);
     from = next;
   }
-  sum = stretch(current, day_count(from, c.close)) + sum;
+  sum = add(sum, c.amount, rate(current), day_count(from, c.close));
   return static_cast<int64_t>(c.side == SIDE_SELL ? -sum : sum);
+}
+
+// The same walk with every stretch in plain double arithmetic, to show that
+// the cases below tell the two apart.
+int64_t plain_double_interest(const Case& c, const RateTable& t) {
+  return walk_interest(c, t, [](double sum, Yen amount, int16_t rate, int days) {
+    return days * (static_cast<double>(amount) * rate / 10000.0) / 365.0 + sum;
+  });
 }
 
 // Positions where plain double arithmetic comes out one yen off, and
 // positions where keeping the running sum in extended precision, instead of
 // rounding it to double after every stretch, does.
+std::unique_ptr<RateTable> off_case_table() {
+  return make_table({{19950111, 300, 200}, {19970605, 250, 150}, {19980105, 275, 175}}, 20080105);
+}
+struct OffCase {
+  Case c;
+  bool double_one_yen_off;
+};
+const OffCase OFF_CASES[] = {
+    {{"double one yen low", 19970510, 19980120, 5'500'000, SIDE_BUY, 99'000}, true},
+    {{"double one yen low", 19970420, 19980207, 1'375'000, SIDE_BUY, 28'875}, true},
+    {{"double one yen low", 19970315, 19980326, 28'494'400, SIDE_BUY, 783'596}, true},
+    {{"double one yen less credit", 19970521, 19980112, 37'019'700, SIDE_SELL, -370'197}, true},
+    {{"double and unrounded sum one yen high", 19970317, 19980223, 16'464'000, SIDE_BUY, 411'599},
+     true},
+    {{"double and unrounded sum one yen more credit", 19970127, 19980512, 9'993'000, SIDE_SELL,
+      -219'845},
+     true},
+    {{"unrounded sum one yen less credit", 19970303, 19980126, 7'160'000, SIDE_SELL, -107'400},
+     false},
+};
+
+// A single stretch whose exact value is whole: 19,000 at 1.46 % for 25 days
+// is exactly 19 yen, which double arithmetic puts just below.
+std::unique_ptr<RateTable> whole_stretch_table() {
+  return make_table({{19950111, 146, 146}}, 20050111);
+}
+const Case WHOLE_STRETCH{"whole value, one stretch", 19970520, 19970613, 19'000, SIDE_BUY, 19};
+
 TEST(AccrueInterest, ExtendedStretchesWithDoubleSum) {
-  const auto table =
-      make_table({{19950111, 300, 200}, {19970605, 250, 150}, {19980105, 275, 175}}, 20080105);
-  struct OffCase {
-    Case c;
-    bool double_one_yen_off;
-  };
-  const OffCase cases[] = {
-      {{"double one yen low", 19970510, 19980120, 5'500'000, SIDE_BUY, 99'000}, true},
-      {{"double one yen low", 19970420, 19980207, 1'375'000, SIDE_BUY, 28'875}, true},
-      {{"double one yen low", 19970315, 19980326, 28'494'400, SIDE_BUY, 783'596}, true},
-      {{"double one yen less credit", 19970521, 19980112, 37'019'700, SIDE_SELL, -370'197}, true},
-      {{"double and unrounded sum one yen high", 19970317, 19980223, 16'464'000, SIDE_BUY, 411'599},
-       true},
-      {{"double and unrounded sum one yen more credit", 19970127, 19980512, 9'993'000, SIDE_SELL,
-        -219'845},
-       true},
-      {{"unrounded sum one yen less credit", 19970303, 19980126, 7'160'000, SIDE_SELL, -107'400},
-       false},
-  };
-  for (const OffCase& oc : cases) {
+  const auto table = off_case_table();
+  for (const OffCase& oc : OFF_CASES) {
     check(*table, oc.c);
     if (oc.double_one_yen_off) {
       EXPECT_EQ(std::llabs(plain_double_interest(oc.c, *table) - oc.c.expected), 1) << oc.c.what;
     }
   }
 
-  // A single stretch whose exact value is whole: 19,000 at 1.46 % for 25 days
-  // is exactly 19 yen, which double arithmetic puts just below.
-  const auto one = make_table({{19950111, 146, 146}}, 20050111);
-  const Case whole{"whole value, one stretch", 19970520, 19970613, 19'000, SIDE_BUY, 19};
-  check(*one, whole);
-  EXPECT_EQ(plain_double_interest(whole, *one), 18);
+  const auto one = whole_stretch_table();
+  check(*one, WHOLE_STRETCH);
+  EXPECT_EQ(plain_double_interest(WHOLE_STRETCH, *one), 18);
 }
 
 TEST(AccrueInterest, ExtremeInputsStayExact) {
@@ -209,6 +229,131 @@ TEST(RatesCover, OpeningAfterFirstStartClosingUpToSentinel) {
   const RateTable empty;
   EXPECT_FALSE(rates_cover_opening(empty, 19970520));
   EXPECT_FALSE(rates_cover_closing(empty, 19970520));
+}
+
+// Against the hardware: where long double is the x87 extended format, every
+// step of every stretch must come out as it does there, and so must the
+// interest.
+
+bool have_x87() { return std::numeric_limits<long double>::digits == 64; }
+constexpr const char* NO_X87 = "long double here is not the x87 extended format";
+
+// The six steps of one stretch, in the order the accrual takes them.
+struct StretchSteps {
+  long double product;
+  long double per_year;
+  long double charged;
+  long double share;
+  long double total;
+  double sum;
+};
+
+StretchSteps x87_stretch(double sum, Yen amount, int16_t rate, int days) {
+  StretchSteps s;
+  s.product = static_cast<long double>(amount) * static_cast<long double>(rate);
+  s.per_year = s.product / 10000.0L;
+  s.charged = static_cast<long double>(days) * s.per_year;
+  s.share = s.charged / 365.0L;
+  s.total = s.share + static_cast<long double>(sum);
+  s.sum = static_cast<double>(s.total);
+  return s;
+}
+
+long double as_long_double(const ExtendedFloat& x) {
+  const long double magnitude = std::ldexp(static_cast<long double>(x.significand), x.exponent);
+  return x.negative ? -magnitude : magnitude;
+}
+
+StretchSteps software_stretch(double sum, Yen amount, int16_t rate, int days) {
+  const ExtendedFloat product = extended_from_int(amount) * extended_from_int(rate);
+  const ExtendedFloat per_year = product / extended_from_int(10000);
+  const ExtendedFloat charged = extended_from_int(days) * per_year;
+  const ExtendedFloat share = charged / extended_from_int(365);
+  const ExtendedFloat total = share + extended_from_double(sum);
+  return {as_long_double(product), as_long_double(per_year), as_long_double(charged),
+          as_long_double(share),   as_long_double(total),    to_double(total)};
+}
+
+// Walks the position on the hardware, compares each step of each stretch,
+// then the interest itself; returns the number of stretches.
+int expect_equal_to_x87(const RateTable& table, const Case& c) {
+  SCOPED_TRACE(c.what);
+  int stretches = 0;
+  const int64_t x87 = walk_interest(c, table, [&](double sum, Yen amount, int16_t rate, int days) {
+    SCOPED_TRACE(testing::Message() << "stretch " << stretches << ": " << amount << " at " << rate
+                                    << " for " << days << " days");
+    const StretchSteps hardware = x87_stretch(sum, amount, rate, days);
+    const StretchSteps software = software_stretch(sum, amount, rate, days);
+    EXPECT_EQ(software.product, hardware.product);
+    EXPECT_EQ(software.per_year, hardware.per_year);
+    EXPECT_EQ(software.charged, hardware.charged);
+    EXPECT_EQ(software.share, hardware.share);
+    EXPECT_EQ(software.total, hardware.total);
+    EXPECT_EQ(software.sum, hardware.sum);
+    ++stretches;
+    return hardware.sum;
+  });
+  EXPECT_EQ(accrue_interest_wide(c.open, c.close, c.amount, c.side, table), x87);
+  return stretches;
+}
+
+TEST(AccrueInterestOnX87, HardCasesStepByStep) {
+  if (!have_x87()) GTEST_SKIP() << NO_X87;
+  const auto table = off_case_table();
+  for (const OffCase& oc : OFF_CASES) expect_equal_to_x87(*table, oc.c);
+  expect_equal_to_x87(*whole_stretch_table(), WHOLE_STRETCH);
+}
+
+Date random_date(std::mt19937& random, int first_year, int last_year) {
+  const int year = first_year + static_cast<int>(random() % (last_year - first_year + 1));
+  const int month = 1 + static_cast<int>(random() % 12);
+  const int day = 1 + static_cast<int>(random() % month_length(static_cast<int16_t>(year),
+                                                               static_cast<int16_t>(month)));
+  return year * 10000 + month * 100 + day;
+}
+
+// Tables of 1 to 29 periods between 1992 and 2080 with everyday and extreme
+// rates; positions inside them of a day to decades, amounts from 1 yen to a
+// billion, both sides.
+TEST(AccrueInterestOnX87, RandomPositions) {
+  if (!have_x87()) GTEST_SKIP() << NO_X87;
+  std::mt19937 random(97);
+  int positions = 0;
+  int stretches = 0;
+  while (positions < 20'000) {
+    RateTable table;
+    table.periods = 1 + static_cast<int>(random() % MAX_RATE_PERIODS);
+    std::vector<Date> starts;
+    for (int i = 0; i <= table.periods; ++i) starts.push_back(random_date(random, 1992, 2080));
+    std::sort(starts.begin(), starts.end());
+    const bool extreme_rates = random() % 4 == 0;
+    for (int i = 0; i <= table.periods; ++i) {
+      const auto rate = [&] {
+        return static_cast<int16_t>(extreme_rates ? static_cast<int>(random() % 65536) - 32768
+                                                  : static_cast<int>(random() % 1500));
+      };
+      table.entries[i] = RateEntry{starts[i], rate(), rate()};
+    }
+    table.entries[table.periods].buy_rate = table.entries[table.periods].sell_rate = 0;
+
+    for (int k = 0; k < 10; ++k) {
+      Date open = random_date(random, starts.front() / 10000, starts.back() / 10000);
+      Date close = random() % 3 == 0 ? random_date(random, open / 10000, open / 10000)
+                                     : random_date(random, open / 10000, starts.back() / 10000);
+      if (close < open) std::swap(open, close);
+      if (!rates_cover_opening(table, open) || !rates_cover_closing(table, close)) continue;
+      const int digits = 1 + static_cast<int>(random() % 9);
+      auto amount = static_cast<Yen>(random() % static_cast<uint32_t>(std::pow(10, digits)));
+      if (random() % 2 == 0) amount = amount / 1000 * 1000;  // a price times shares
+      const Side side = random() % 2 == 0 ? SIDE_BUY : SIDE_SELL;
+      stretches += expect_equal_to_x87(table, {"random position", open, close, amount, side, 0});
+      ++positions;
+      if (HasFailure()) {
+        FAIL() << "position " << open << " to " << close << ", " << amount << " yen, side " << side;
+      }
+    }
+  }
+  RecordProperty("stretches", stretches);
 }
 
 }  // namespace
