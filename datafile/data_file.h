@@ -1,0 +1,88 @@
+// The program's data files (the rate file and whatever else it reads at
+// start): where they are looked for, and reading one in bounded memory.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The places a data file is looked for, as the environment gives them.
+struct DataFileSearch {
+  const char* path = nullptr;         // PATH
+  const char* config_home = nullptr;  // XDG_CONFIG_HOME
+  const char* home = nullptr;         // HOME, for the default ~/.config
+  // Where the installed program keeps its sample files; none to leave it out.
+  const char* data_dir = nullptr;
+
+  // From the process environment and the installed data directory.
+  static DataFileSearch from_environment();
+};
+
+// The directories searched, in order: the current directory (as ""), each
+// directory of PATH (an empty element is the current directory again), the
+// program's configuration directory ($XDG_CONFIG_HOME/kz97, or
+// ~/.config/kz97 when that is unset, empty or relative), and the installed
+// data directory.
+std::vector<std::string> search_directories(const DataFileSearch& where);
+
+// The first regular file of that name in the directories searched.
+std::optional<std::string> find_data_file(std::string_view name, const DataFileSearch& where);
+
+// One line for the user on where a file of that name was looked for, ending
+// in "\n".
+std::string search_hint(std::string_view name, const DataFileSearch& where);
+
+// No data file the program knows comes anywhere near this size; one that is
+// still undecided after it is refused without reading further.
+constexpr size_t MAX_DATA_FILE_BYTES = size_t{1} << 20;
+
+enum class DataFileRead {
+  decided,      // the reader had what it needed before the end of the file
+  whole_file,   // read to its end
+  cannot_open,  // missing, not a regular file, or unreadable
+  too_large,    // more than the limit without a decision
+};
+
+// Reads the file chunk by chunk, in constant memory, handing each chunk to
+// consume, which returns true once the file's outcome is decided: nothing more
+// is read then. A file that goes on past max_bytes with nothing decided is
+// not read any further.
+DataFileRead read_data_file(const std::string& path,
+                            const std::function<bool(std::string_view chunk)>& consume,
+                            size_t max_bytes = MAX_DATA_FILE_BYTES);
+
+// A data file's text split into the pieces its lines are read in: text up to
+// and including the next LF, but never more than piece_length characters, so
+// a longer line gives several pieces. Carriage returns are dropped wherever
+// they stand and Ctrl-Z ends the text. Holds no more than the bytes fed and
+// not yet taken.
+class TextPieces {
+ public:
+  explicit TextPieces(size_t piece_length) : piece_length_(piece_length) {}
+
+  struct Piece {
+    std::string_view text;  // valid until the next feed()
+    int line = 1;           // the line of the file it comes from, from 1
+  };
+
+  // Takes the next bytes of the file; those after a Ctrl-Z are ignored.
+  void feed(std::string_view bytes);
+  // The file has no more bytes: a last line without a line end is a piece.
+  void finish() { finished_ = true; }
+  // True once a Ctrl-Z has ended the text.
+  bool ended() const { return ended_; }
+
+  // The next complete piece, if there is one.
+  std::optional<Piece> next();
+
+ private:
+  size_t piece_length_;
+  std::string text_;  // cleaned text; the part before taken_ has been handed out
+  size_t taken_ = 0;
+  int line_ = 1;
+  bool ended_ = false;
+  bool finished_ = false;
+};
