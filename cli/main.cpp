@@ -13,8 +13,9 @@ namespace {
 constexpr const char* USAGE =
     "usage: kz97 [--help | --version]\n"
     "Calculates the charges, interest, profit and break-even price of one margin\n"
-    "position. The margin interest rates are read from KZ.ITR, looked for in the\n"
-    "current directory and then along PATH.\n";
+    "position. The margin interest rates are read from the first KZ.ITR found in\n"
+    "the current directory, the directories of PATH, $XDG_CONFIG_HOME/kz97\n"
+    "(~/.config/kz97 by default) and " KZ_DATA_DIR ".\n";
 
 int exit_status(KeyCode exit_key) {
   switch (exit_key) {
@@ -53,9 +54,12 @@ int main(int argc, char** argv) {
   // that cannot be used leaves nothing but its one message.
   // Short dates in the rate file are completed from today, as typed ones are.
   RateTable rates;
-  const RateFileResult loaded = load_rate_table(std::getenv("PATH"), local_date(), rates);
+  const RateFileResult loaded =
+      load_rate_table(DataFileSearch::from_environment(), local_date(), rates);
   if (!loaded.ok) {
     std::fputs(loaded.message.c_str(), stdout);
+    std::fflush(stdout);
+    std::fputs(loaded.hint.c_str(), stderr);
     return 1;
   }
 

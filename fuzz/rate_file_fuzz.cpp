@@ -1,5 +1,6 @@
 // Any bytes as the rate file: either a table or exactly one of the refusals,
-// and a table that the interest then reads only inside.
+// the same however the bytes arrive, and a table that the interest then reads
+// only inside.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A refused file leaves the table as it was.
       FUZZ_CHECK(table.periods == 0);
       for (const RateEntry& entry : table.entries) FUZZ_CHECK(all_zero(entry));
+    }
+    // Read as the file arrives, in chunks cut where the input's first byte
+    // says: the same outcome, and once it is decided more bytes change nothing.
+    RateTable chunked;
+    RateFileReader reader(today, chunked);
+    const size_t cut = size == 0 ? 1 : data[0] % 70 + 1;
+    bool decided = false;
+    for (size_t i = 0; i < size; i += cut) {
+      decided = reader.feed(text.substr(i, cut)) || decided;
+    }
+    if (decided) FUZZ_CHECK(reader.feed("970602 250 150\n"));
+    const RateFileResult again = reader.finish(chunked);
+    FUZZ_CHECK(again.ok == result.ok && again.message == result.message);
+    FUZZ_CHECK(chunked.periods == table.periods);
+    for (int i = 0; i < RATE_TABLE_CAPACITY; ++i) {
+      FUZZ_CHECK(chunked.entries[i].start_date == table.entries[i].start_date &&
+                 chunked.entries[i].buy_rate == table.entries[i].buy_rate &&
+                 chunked.entries[i].sell_rate == table.entries[i].sell_rate);
     }
   }
   return 0;

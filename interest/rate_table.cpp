@@ -1,15 +1,11 @@
 #include "interest/rate_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "calendar/date_entry.h"
+#include "datafile/data_file.h"
 
 namespace {
 
@@ -17,11 +13,6 @@ namespace {
 constexpr size_t PIECE_LENGTH = 63;
 // Ten years on, same month and day.
 constexpr Date SENTINEL_DISTANCE = 100000;
-
-bool is_regular_file(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -55,121 +46,119 @@ std::string line_error(int line, const char* what) {
          "\n";
 }
 
-RateFileResult refuse(std::string message) { return RateFileResult{false, std::move(message)}; }
+RateFileResult refuse_file(const char* what) {
+  return RateFileResult{false, "error : " + std::string(RATE_FILE_NAME) + ": " + what + "\n", {}};
+}
 
 }  // namespace
 
+RateFileReader::RateFileReader(const YearMonthDay& today, const RateTable& table)
+    : today_(today), read_(table), pieces_(PIECE_LENGTH) {}
+
+bool RateFileReader::feed(std::string_view bytes) {
+  if (refused_) return true;
+  pieces_.feed(bytes);
+  take_pieces();
+  // A Ctrl-Z ends the file: what follows it cannot change the table.
+  return refused_ || pieces_.ended();
+}
+
+void RateFileReader::take_pieces() {
+  while (!refused_) {
+    const std::optional<TextPieces::Piece> piece = pieces_.next();
+    if (!piece) return;
+    take_piece(piece->text, piece->line);
+  }
+}
+
+void RateFileReader::refuse(int line, const char* what) {
+  refused_ = true;
+  message_ = line_error(line, what);
+}
+
+void RateFileReader::take_piece(std::string_view piece, int line) {
+  if (piece.front() == ';' || piece.front() == '\n') return;
+
+  if (periods_ == MAX_RATE_PERIODS) return refuse(line, "more than 29 rate lines");
+  // Text stops being read at a NUL, as a C string would.
+  const std::string_view fields = piece.substr(0, piece.find('\0'));
+  size_t p = 0;
+  for (int64_t& value : values_) {
+    if (!read_number(fields, p, value)) break;
+  }
+
+  const int64_t date_entry = values_[0];
+  const Date date = (date_entry < INT32_MIN || date_entry > INT32_MAX)
+                        ? 0
+                        : parse_date_entry(static_cast<int32_t>(date_entry), today_);
+  if (date == 0) return refuse(line, "date not accepted");
+  for (int i = 1; i < 3; ++i) {
+    if (values_[i] < INT16_MIN || values_[i] > INT16_MAX) return refuse(line, "rate out of range");
+  }
+  RateEntry& entry = read_.entries[periods_];
+  entry.start_date = settlement_date(date);
+  // Equal dates are allowed: the later line then replaces the earlier one.
+  if (periods_ > 0 && entry.start_date < read_.entries[periods_ - 1].start_date) {
+    return refuse(line, "date earlier than the line before");
+  }
+  entry.buy_rate = static_cast<int16_t>(values_[1]);
+  entry.sell_rate = static_cast<int16_t>(values_[2]);
+  ++periods_;
+}
+
+RateFileResult RateFileReader::finish(RateTable& table) {
+  pieces_.finish();
+  take_pieces();
+  if (refused_) return RateFileResult{false, message_, {}};
+  if (periods_ == 0) return refuse_file("no rate line");
+  read_.entries[periods_] =
+      RateEntry{read_.entries[periods_ - 1].start_date + SENTINEL_DISTANCE, 0, 0};
+  read_.periods = periods_;
+  table = read_;
+  return RateFileResult{true, {}, {}};
+}
+
 RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today,
                                 RateTable& table) {
-  // Filled aside, so that a refused file leaves the table as it was.
-  RateTable read = table;
-  // The file as text: carriage returns vanish and Ctrl-Z ends it.
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (c == '\x1a') break;
-    if (c != '\r') clean.push_back(c);
-  }
-
-  // The working values carry over from one data line to the next.
-  int64_t values[3] = {0, 0, 0};
-  int periods = 0;
-  int line = 1;
-  size_t pos = 0;
-  while (pos < clean.size()) {
-    size_t end = clean.find('\n', pos);
-    end = end == std::string::npos ? clean.size() : end + 1;
-    if (end - pos > PIECE_LENGTH) end = pos + PIECE_LENGTH;
-    const std::string_view piece = std::string_view(clean).substr(pos, end - pos);
-    const int piece_line = line;
-    if (piece.back() == '\n') ++line;
-    pos = end;
-
-    if (piece.front() == ';' || piece.front() == '\n') continue;
-
-    if (periods == MAX_RATE_PERIODS) {
-      return refuse(line_error(piece_line, "more than 29 rate lines"));
-    }
-    // Text stops being read at a NUL, as a C string would.
-    const std::string_view fields = piece.substr(0, piece.find('\0'));
-    size_t p = 0;
-    for (int64_t& value : values) {
-      if (!read_number(fields, p, value)) break;
-    }
-
-    const int64_t date_entry = values[0];
-    const Date date = (date_entry < INT32_MIN || date_entry > INT32_MAX)
-                          ? 0
-                          : parse_date_entry(static_cast<int32_t>(date_entry), today);
-    if (date == 0) return refuse(line_error(piece_line, "date not accepted"));
-    for (int i = 1; i < 3; ++i) {
-      if (values[i] < INT16_MIN || values[i] > INT16_MAX) {
-        return refuse(line_error(piece_line, "rate out of range"));
-      }
-    }
-    RateEntry& entry = read.entries[periods];
-    entry.start_date = settlement_date(date);
-    // Equal dates are allowed: the later line then replaces the earlier one.
-    if (periods > 0 && entry.start_date < read.entries[periods - 1].start_date) {
-      return refuse(line_error(piece_line, "date earlier than the line before"));
-    }
-    entry.buy_rate = static_cast<int16_t>(values[1]);
-    entry.sell_rate = static_cast<int16_t>(values[2]);
-    ++periods;
-  }
-
-  if (periods == 0) return refuse("error : " + std::string(RATE_FILE_NAME) + ": no rate line\n");
-  read.entries[periods] = RateEntry{read.entries[periods - 1].start_date + SENTINEL_DISTANCE, 0, 0};
-  read.periods = periods;
-  table = read;
-  return RateFileResult{true, {}};
+  RateFileReader reader(today, table);
+  reader.feed(text);
+  return reader.finish(table);
 }
 
-std::optional<std::string> find_rate_file(const char* path_env) {
-  const std::string name = RATE_FILE_NAME;
-  if (is_regular_file(name)) return name;
-  if (path_env == nullptr) return std::nullopt;
-  const std::string_view path = path_env;
-  size_t start = 0;
-  while (true) {
-    const size_t colon = path.find(':', start);
-    const std::string_view dir = path.substr(
-        start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
-    std::string candidate = dir.empty() ? name : std::string(dir) + "/" + name;
-    if (is_regular_file(candidate)) return candidate;
-    if (colon == std::string_view::npos) break;
-    start = colon + 1;
+namespace {
+
+// The rate file at path, or none when it cannot be opened or read.
+std::optional<RateFileResult> read_rate_file(const std::string& path, const YearMonthDay& today,
+                                             RateTable& table) {
+  RateFileReader reader(today, table);
+  switch (read_data_file(path, [&reader](std::string_view chunk) { return reader.feed(chunk); })) {
+    case DataFileRead::cannot_open:
+      return std::nullopt;
+    case DataFileRead::too_large:
+      return refuse_file("longer than 1 MiB");
+    case DataFileRead::decided:
+    case DataFileRead::whole_file:
+      break;
   }
-  return std::nullopt;
+  return reader.finish(table);
 }
 
-RateFileResult load_rate_table(const char* path_env, const YearMonthDay& today, RateTable& table) {
-  const RateFileResult cannot_open{false,
-                                   "error : can't open " + std::string(RATE_FILE_NAME) + "\n"};
-  const std::optional<std::string> path = find_rate_file(path_env);
+}  // namespace
+
+RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today,
+                              RateTable& table) {
+  if (std::optional<RateFileResult> result = read_rate_file(path, today, table)) return *result;
+  return RateFileResult{false, "error : can't open " + path + "\n", {}};
+}
+
+RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
+                               RateTable& table) {
+  RateFileResult cannot_open{false, "error : can't open " + std::string(RATE_FILE_NAME) + "\n",
+                             search_hint(RATE_FILE_NAME, where)};
+  const std::optional<std::string> path = find_data_file(RATE_FILE_NAME, where);
   if (!path) return cannot_open;
-
-  // Non-blocking, and checked again once open, so that whatever replaced the
-  // file since the search cannot hold the start-up.
-  const int fd = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return cannot_open;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return cannot_open;
-  }
-  std::string text;
-  char buffer[4096];
-  while (true) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return cannot_open;
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return parse_rate_table(text, today, table);
+  if (std::optional<RateFileResult> result = read_rate_file(*path, today, table)) return *result;
+  // The first file found is the one taken, even when it cannot be read.
+  cannot_open.hint = "kz97: cannot read " + *path + "\n";
+  return cannot_open;
 }

@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "datafile/data_file.h"
 
 // One period of rates, in hundredths of a percent a year (300 is 3.00 %).
 struct RateEntry {
@@ -33,16 +33,52 @@ struct RateFileResult {
   bool ok = false;
   // On failure, the one line written to standard output, ending in "\n".
   std::string message;
+  // On failure, what may follow it on standard error (where the file was looked
+  // for), ending in "\n"; or nothing.
+  std::string hint;
 };
 
-// Parses the rate file's text into the table (which starts all zero). Short
-// date forms are completed from today.
+// Reads a rate file as it arrives, piece by piece, holding no more of it than
+// the piece being read. The table it is given is filled only by finish(), and
+// only when the file is accepted.
+class RateFileReader {
+ public:
+  // Short date forms are completed from today.
+  RateFileReader(const YearMonthDay& today, const RateTable& table);
+
+  // Takes the next bytes of the file; true once the outcome is decided (the
+  // file is refused, or a Ctrl-Z has ended it), when nothing more need be read.
+  bool feed(std::string_view bytes);
+  // The file has ended: accepts it into the table or refuses it.
+  RateFileResult finish(RateTable& table);
+
+ private:
+  void take_pieces();
+  void take_piece(std::string_view piece, int line);
+  void refuse(int line, const char* what);
+
+  YearMonthDay today_;
+  RateTable read_;
+  TextPieces pieces_;
+  // The working values carry over from one data line to the next.
+  int64_t values_[3] = {0, 0, 0};
+  int periods_ = 0;
+  bool refused_ = false;
+  std::string message_;
+};
+
+// Parses the rate file's whole text into the table (which starts all zero).
+// Short date forms are completed from today.
 RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table);
 
-// Finds the rate file: the current directory first, then each directory of the
-// given PATH value in order (an empty element is the current directory). Only a
-// regular file counts.
-std::optional<std::string> find_rate_file(const char* path_env);
+// Reads the named rate file; one that cannot be opened is refused with
+// "error : can't open PATH".
+RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table);
 
-// Finds, reads and parses the rate file.
-RateFileResult load_rate_table(const char* path_env, const YearMonthDay& today, RateTable& table);
+// Finds the rate file in the places searched for data files and reads the
+// first one found; none, or one that cannot be read, gives
+// "error : can't open KZ.ITR" and a hint on where it was looked for. Reading
+// stops as soon as the outcome is decided, and a file still undecided after
+// MAX_DATA_FILE_BYTES is refused.
+RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
+                               RateTable& table);

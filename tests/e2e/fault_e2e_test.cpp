@@ -341,7 +341,13 @@ TEST(FaultRateFile, EachGivesItsOutcomePromptly) {
     options.rate_file_text = c.text;
     options.name_taken_by = c.name_taken_by;
     const CommandResult result = run_command(options);
-    EXPECT_EQ(result.err, "");
+    // Only a file that was not found has a hint on where it was looked for.
+    const bool not_found = c.where == RateFile::none;
+    EXPECT_EQ(result.err.find("kz97: looked for KZ.ITR in "), not_found ? 0 : std::string::npos)
+        << result.err;
+    if (!not_found) {
+      EXPECT_EQ(result.err, "");
+    }
     if (c.message != nullptr) {
       EXPECT_TRUE(result.status.exited_with(1)) << result.status;
       // The one message and nothing else: the screen not even cleared.

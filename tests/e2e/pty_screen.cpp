@@ -171,11 +171,29 @@ Sandbox::Sandbox(const LaunchOptions& options) {
 
   const std::string rate_text =
       options.rate_file_text ? *options.rate_file_text : read_whole_file(KZ_SAMPLE_RATE_FILE);
+  // A home of the run's own, so that no rate file of the user's is found.
+  const fs::path home = root_.path() / "home";
+  const fs::path config_home = root_.path() / "config";
   if (options.rate_file == RateFile::in_working_directory) {
     write_whole_file(working_directory_ / "KZ.ITR", rate_text);
   } else {
+    const fs::path installed = fs::path(KZ_DATA_DIR) / "KZ.ITR";
+    std::error_code error;
+    if (fs::exists(installed, error)) {
+      // It would be found after every place a test can leave empty.
+      throw std::runtime_error(installed.string() +
+                               " is installed on this machine: the rate file tests need it gone");
+    }
     if (options.rate_file == RateFile::along_path) {
       write_whole_file(path_directory / "KZ.ITR", rate_text);
+    }
+    if (options.rate_file == RateFile::in_config_home) {
+      fs::create_directories(config_home / "kz97");
+      write_whole_file(config_home / "kz97" / "KZ.ITR", rate_text);
+    }
+    if (options.rate_file == RateFile::in_home_config) {
+      fs::create_directories(home / ".config" / "kz97");
+      write_whole_file(home / ".config" / "kz97" / "KZ.ITR", rate_text);
     }
     const fs::path taken = working_directory_ / "KZ.ITR";
     if (options.name_taken_by == NameTakenBy::fifo && mkfifo(taken.c_str(), 0600) != 0) {
@@ -188,11 +206,13 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   argv_.insert(argv_.end(), options.arguments.begin(), options.arguments.end());
 
   environment_ = {
-      "TERM=xterm-256color",
-      "LANG=C.UTF-8",
-      "LC_ALL=C.UTF-8",
-      "PATH=" + path_directory.string() + ":" + path_without_rate_files(),
+      "TERM=xterm-256color",   "LANG=C.UTF-8",
+      "LC_ALL=C.UTF-8",        "PATH=" + path_directory.string() + ":" + path_without_rate_files(),
+      "HOME=" + home.string(),
   };
+  if (options.rate_file != RateFile::in_home_config) {
+    environment_.push_back("XDG_CONFIG_HOME=" + config_home.string());
+  }
   if (!options.today.empty()) {
     // Preloaded into the program itself rather than run through the faketime
     // command, which forks and would stand between the test and the program's
@@ -210,7 +230,7 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   }
   if (!options.asan_options.empty()) asan_options += ":" + options.asan_options;
   environment_.push_back("ASAN_OPTIONS=" + asan_options);
-  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "HOME"}) {
+  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name))
       environment_.push_back(std::string(name) + "=" + value);
   }

@@ -27,7 +27,9 @@ inline constexpr std::chrono::milliseconds DEFAULT_TIMEOUT = 20s;
 // Where the rate file is put for the run.
 enum class RateFile {
   in_working_directory,
-  along_path,  // in a directory of PATH, none in the working directory
+  along_path,      // in a directory of PATH, none in the working directory
+  in_config_home,  // in $XDG_CONFIG_HOME/kz97, none before it
+  in_home_config,  // in ~/.config/kz97 with XDG_CONFIG_HOME unset, none before it
   none,
 };
 

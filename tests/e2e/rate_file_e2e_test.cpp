@@ -11,6 +11,16 @@ namespace {
 
 constexpr std::string_view MISSING_FILE_MESSAGE = "error : can't open KZ.ITR\n";
 
+// The line on where KZ.ITR was looked for, the run's own configuration
+// directory among the places.
+bool is_search_hint(const std::string& text) {
+  const std::string start =
+      "kz97: looked for KZ.ITR in the current directory, the directories of PATH, ";
+  const std::string end = "/config/kz97 and " + std::string(KZ_DATA_DIR) + "\n";
+  return text.size() > start.size() + end.size() && text.starts_with(start) &&
+         text.ends_with(end) && text.find('\n') == text.size() - 1;
+}
+
 TEST(RateFile, MissingFileEndsTheProgramWithOneMessage) {
   LaunchOptions options;
   options.rate_file = RateFile::none;
@@ -18,7 +28,8 @@ TEST(RateFile, MissingFileEndsTheProgramWithOneMessage) {
   const CommandResult piped = run_command(options);
   EXPECT_TRUE(piped.status.exited_with(1)) << piped.status;
   EXPECT_EQ(piped.out, MISSING_FILE_MESSAGE);
-  EXPECT_EQ(piped.err, "");
+  // Where it was looked for follows on standard error.
+  EXPECT_TRUE(is_search_hint(piped.err)) << piped.err;
 
   // On a terminal: the message where the cursor stood, the screen never
   // cleared, the modes untouched.
@@ -28,15 +39,28 @@ TEST(RateFile, MissingFileEndsTheProgramWithOneMessage) {
   EXPECT_TRUE(status->exited_with(1)) << *status;
   EXPECT_EQ(screen.received().find("\x1b[2J"), std::string::npos) << screen.dump();
   EXPECT_EQ(screen.row(1), "error : can't open KZ.ITR") << screen.dump();
-  EXPECT_EQ(screen.cursor(), (Cursor{2, 1}));
+  // The hint below it, as long as it takes, and the cursor on the next line.
+  EXPECT_TRUE(screen.row(2).starts_with("kz97: looked for KZ.ITR in ")) << screen.dump();
+  EXPECT_EQ(screen.cursor().column, 1);
+  EXPECT_EQ(screen.row(screen.cursor().row), "") << screen.dump();
+  EXPECT_NE(screen.row(screen.cursor().row - 1), "") << screen.dump();
   EXPECT_TRUE(same_modes(screen.modes_now(), screen.modes_at_start()))
       << "before: " << describe_modes(screen.modes_at_start())
       << "\nafter:  " << describe_modes(screen.modes_now());
 }
 
-TEST(RateFile, FoundInTheWorkingDirectoryOrAlongPath) {
-  for (const RateFile where : {RateFile::in_working_directory, RateFile::along_path}) {
-    SCOPED_TRACE(where == RateFile::along_path ? "along PATH" : "in the working directory");
+TEST(RateFile, FoundInEveryPlaceSearched) {
+  const struct {
+    RateFile where;
+    const char* what;
+  } places[] = {
+      {RateFile::in_working_directory, "in the working directory"},
+      {RateFile::along_path, "along PATH"},
+      {RateFile::in_config_home, "in $XDG_CONFIG_HOME/kz97"},
+      {RateFile::in_home_config, "in ~/.config/kz97"},
+  };
+  for (const auto& [where, what] : places) {
+    SCOPED_TRACE(what);
     LaunchOptions options = in_1997();
     options.rate_file = where;
     PtyScreen screen(options);

@@ -1,7 +1,9 @@
 #include "interest/rate_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -200,6 +202,63 @@ TEST(ParseRateTable, TwentyNineLinesFillTheTable) {
   EXPECT_EQ(p.table.entries[MAX_RATE_PERIODS].start_date, 20070605);
 }
 
+TEST(ParseRateTable, ReadInAnyCutsLikeWhole) {
+  // The file arrives in chunks; a piece, a CR LF or a Ctrl-Z may fall across
+  // two of them.
+  const std::string long_comment = ";" + std::string(80, 'x') + "\n";
+  const std::string texts[] = {
+      "; rates\r\n950106 300 200\r\n\r\n970602 250\r\n" + long_comment + "980105,1\n",
+      "950106 300 200 " + std::string(48, 'r') + " \n970602 250 150\x1a 1 1\n",
+      lines(29) + long_comment + "; end",
+      lines(30),
+      "970602 250 150\n; back\n950106 300 200\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Parsed whole = parse(text);
+    for (const size_t cut : {size_t{1}, size_t{2}, size_t{7}, size_t{63}, size_t{64}}) {
+      SCOPED_TRACE(cut);
+      RateTable table;
+      RateFileReader reader(TODAY, table);
+      bool decided = false;
+      for (size_t i = 0; i < text.size() && !decided; i += cut) {
+        decided = reader.feed(std::string_view(text).substr(i, cut));
+      }
+      const RateFileResult r = reader.finish(table);
+      EXPECT_EQ(r.ok, whole.result.ok);
+      EXPECT_EQ(r.message, whole.result.message);
+      EXPECT_EQ(table.periods, whole.table.periods);
+      for (size_t i = 0; i < table.entries.size(); ++i) {
+        EXPECT_EQ(table.entries[i].start_date, whole.table.entries[i].start_date) << i;
+        EXPECT_EQ(table.entries[i].buy_rate, whole.table.entries[i].buy_rate) << i;
+        EXPECT_EQ(table.entries[i].sell_rate, whole.table.entries[i].sell_rate) << i;
+      }
+    }
+  }
+}
+
+TEST(ParseRateTable, DecidedBeforeTheEnd) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool decided;
+  };
+  const Case cases[] = {
+      {"a refusal", "970602 250 150\n941230 1 1\n", true},
+      {"the 30th data line", lines(30), true},
+      {"a Ctrl-Z", "970602 250 150\n\x1a", true},
+      // A 30th data line could still come.
+      {"29 data lines", lines(29), false},
+      {"comments", "; rates\n;\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RateTable table;
+    RateFileReader reader(TODAY, table);
+    EXPECT_EQ(reader.feed(c.text), c.decided);
+  }
+}
+
 // Each test runs in a fresh temporary directory holding a working directory
 // and three directories for PATH.
 class RateFileSearch : public testing::Test {
@@ -222,83 +281,77 @@ class RateFileSearch : public testing::Test {
   void write(const std::string& path, const std::string& text = "970602 250 150\n") {
     std::ofstream(path, std::ios::binary) << text;
   }
+  // A search along the given PATH only.
+  static DataFileSearch along(const std::string& path) {
+    DataFileSearch where;
+    where.path = path.c_str();
+    return where;
+  }
 
   std::filesystem::path root_;
   std::filesystem::path previous_;
 };
 
-TEST_F(RateFileSearch, CurrentDirectoryComesFirst) {
-  write(RATE_FILE_NAME);
-  write(file_in("a"));
-  EXPECT_EQ(find_rate_file(dir("a").c_str()), std::optional<std::string>(RATE_FILE_NAME));
-  EXPECT_EQ(find_rate_file(nullptr), std::optional<std::string>(RATE_FILE_NAME));
-}
-
-TEST_F(RateFileSearch, PathDirectoriesInOrder) {
-  write(file_in("b"));
-  write(file_in("c"));
-  const std::string path = dir("a") + ":" + dir("b") + ":" + dir("c");
-  EXPECT_EQ(find_rate_file(path.c_str()), file_in("b"));
-  const std::string reversed = dir("c") + ":" + dir("b");
-  EXPECT_EQ(find_rate_file(reversed.c_str()), file_in("c"));
-  EXPECT_EQ(find_rate_file(dir("a").c_str()), std::nullopt);
-  EXPECT_EQ(find_rate_file(nullptr), std::nullopt);
-  EXPECT_EQ(find_rate_file(""), std::nullopt);
-}
-
-TEST_F(RateFileSearch, EmptyElementsAndRelativeDirectories) {
-  write(file_in("b"));
-  for (const std::string& path :
-       {"::" + dir("b"), dir("a") + "::" + dir("b") + ":", std::string("../a:../b")}) {
-    SCOPED_TRACE(path);
-    const std::optional<std::string> found = find_rate_file(path.c_str());
-    ASSERT_TRUE(found.has_value());
-    EXPECT_TRUE(std::filesystem::equivalent(*found, file_in("b")));
-  }
-  // An empty element is the working directory, found before b.
-  write(RATE_FILE_NAME);
-  EXPECT_EQ(find_rate_file((":" + dir("b")).c_str()), std::optional<std::string>(RATE_FILE_NAME));
-}
-
-TEST_F(RateFileSearch, OnlyRegularFilesCount) {
-  std::filesystem::create_directory(RATE_FILE_NAME);
-  std::filesystem::create_directory(file_in("a"));
-  ASSERT_EQ(mkfifo(file_in("b").c_str(), 0600), 0);
-  write(file_in("c"));
-  const std::string path = dir("a") + ":" + dir("b") + ":" + dir("c");
-  EXPECT_EQ(find_rate_file(path.c_str()), file_in("c"));
-
-  RateTable table;
-  const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
-  EXPECT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(table.entries[0].start_date, 19970605);
-}
-
 TEST_F(RateFileSearch, LoadReadsTheFileFound) {
   write(file_in("b"), "; rates\r\n950106 300 200\r\n970602 250 150\r\n\x1a");
   const std::string path = dir("a") + ":" + dir("b");
   RateTable table;
-  const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
+  const RateFileResult r = load_rate_table(along(path), TODAY, table);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(table.periods, 2);
   EXPECT_EQ(table.entries[1].start_date, 19970605);
   EXPECT_EQ(table.entries[2].start_date, 20070605);
 }
 
+TEST_F(RateFileSearch, OnlyRegularFilesCount) {
+  std::filesystem::create_directory(RATE_FILE_NAME);
+  ASSERT_EQ(mkfifo(file_in("a").c_str(), 0600), 0);
+  write(file_in("b"));
+  RateTable table;
+  const RateFileResult r = load_rate_table(along(dir("a") + ":" + dir("b")), TODAY, table);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(table.entries[0].start_date, 19970605);
+}
+
 TEST_F(RateFileSearch, LoadPassesOnARefusal) {
   write(RATE_FILE_NAME, "970602 250 150\n950106 300 200\n");
   RateTable table;
-  const RateFileResult r = load_rate_table(nullptr, TODAY, table);
+  const RateFileResult r = load_rate_table(DataFileSearch{}, TODAY, table);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "error : KZ.ITR line 2: date earlier than the line before\n");
+  EXPECT_EQ(r.hint, "");
 }
 
 TEST_F(RateFileSearch, MissingFileCannotBeOpened) {
   std::filesystem::create_directory(RATE_FILE_NAME);
   RateTable table;
-  const RateFileResult r = load_rate_table(dir("a").c_str(), TODAY, table);
+  DataFileSearch where = along(dir("a"));
+  const std::string home = dir("c");
+  where.home = home.c_str();
+  const RateFileResult r = load_rate_table(where, TODAY, table);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "error : can't open KZ.ITR\n");
+  EXPECT_EQ(r.hint,
+            "kz97: looked for KZ.ITR in the current directory, the directories of PATH and " +
+                home + "/.config/kz97\n");
+}
+
+TEST_F(RateFileSearch, NamedFile) {
+  write(file_in("a"));
+  RateTable table;
+  RateFileResult r = load_rate_file(file_in("b"), TODAY, table);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "error : can't open " + file_in("b") + "\n");
+  r = load_rate_file(dir("a"), TODAY, table);
+  EXPECT_EQ(r.message, "error : can't open " + dir("a") + "\n");
+  // A named file is refused by the same rules as a found one.
+  write(file_in("b"), "941230 1 1\n");
+  r = load_rate_file(file_in("b"), TODAY, table);
+  EXPECT_EQ(r.message, "error : KZ.ITR line 1: date not accepted\n");
+  EXPECT_EQ(table.periods, 0);
+  r = load_rate_file(file_in("a"), TODAY, table);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(table.periods, 1);
 }
 
 TEST_F(RateFileSearch, UnreadableFileCannotBeOpened) {
@@ -315,10 +368,95 @@ TEST_F(RateFileSearch, UnreadableFileCannotBeOpened) {
         if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) std::_Exit(2);
         // The first file found is the one taken, even when it cannot be read.
         RateTable table;
-        const RateFileResult r = load_rate_table(path.c_str(), TODAY, table);
-        std::_Exit(!r.ok && r.message == "error : can't open KZ.ITR\n" ? 0 : 1);
+        const RateFileResult r = load_rate_table(along(path), TODAY, table);
+        std::_Exit(!r.ok && r.message == "error : can't open KZ.ITR\n" &&
+                           r.hint == "kz97: cannot read KZ.ITR\n"
+                       ? 0
+                       : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// What a load costs, measured in a child process so that nothing else the
+// tests did counts: the growth of its peak resident set and its processor time.
+struct LoadCost {
+  RateFileResult result;
+  long peak_growth_kb = 0;
+  double cpu_seconds = 0;
+};
+
+long peak_resident_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+LoadCost measure_load(const std::string& path) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const long before = peak_resident_kb();
+    RateTable table;
+    const RateFileResult r = load_rate_file(path, TODAY, table);
+    const std::string report = std::to_string(peak_resident_kb() - before) + "\n" + r.message;
+    if (::write(fds[1], report.data(), report.size()) < 0) std::_Exit(2);
+    std::_Exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  LoadCost cost;
+  const size_t line_end = report.find('\n');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line_end == std::string::npos) return cost;
+  cost.peak_growth_kb = std::stol(report.substr(0, line_end));
+  cost.result.message = report.substr(line_end + 1);
+  cost.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return cost;
+}
+
+TEST_F(RateFileSearch, HugeFilesAreRefusedCheaply) {
+  constexpr off_t TWO_GB = off_t{2} << 30;
+  // The decision takes a small fraction of this; the test fails only ten
+  // times over it, so that a busy machine does not make it fail.
+  constexpr long MEMORY_BOUND_KB = 2048;
+  constexpr double TIME_BOUND_SECONDS = 0.25;
+  struct Case {
+    const char* what;
+    std::string content;  // at the start of the file; the rest is zero bytes
+    const char* message;
+  };
+  std::string comments;
+  while (comments.size() < 4 * MAX_DATA_FILE_BYTES) comments += "; no rates on this line\n";
+  const Case cases[] = {
+      // Zero bytes read as data lines from which no number can be read.
+      {"sparse", "", "error : KZ.ITR line 1: more than 29 rate lines\n"},
+      // Never decided: no rate line yet, and one could still come. A reader
+      // that stops within the first 4 MiB sees nothing but comments.
+      {"comment lines", comments, "error : KZ.ITR: longer than 1 MiB\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = file_in("a");
+    write(path, c.content);
+    ASSERT_EQ(truncate(path.c_str(), TWO_GB), 0);
+    const LoadCost cost = measure_load(path);
+    EXPECT_EQ(cost.result.message, c.message);
+    EXPECT_LT(cost.peak_growth_kb, 10 * MEMORY_BOUND_KB);
+    EXPECT_LT(cost.cpu_seconds, 10 * TIME_BOUND_SECONDS);
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
