@@ -70,6 +70,14 @@ int16_t weekday_of(Date date) {
   return static_cast<int16_t>(weekday);
 }
 
+EquinoxDays equinox_days(int16_t year) {
+  const auto y = static_cast<int16_t>(year - 1980);
+  const int q = y / 4;
+  const int vernal = static_cast<int>(y * 0.242194 + 20.8431 - q);
+  const int autumnal = static_cast<int>(y * 0.242194 + 23.2488 - q);
+  return EquinoxDays{static_cast<int16_t>(vernal), static_cast<int16_t>(autumnal)};
+}
+
 bool is_business_day(Date date) {
   const auto year = static_cast<int16_t>(year_of(date));
   const int mmdd = month_of(date) * 100 + day_of(date);
@@ -78,12 +86,9 @@ bool is_business_day(Date date) {
   for (int i = 0; i < 13; ++i) {
     holidays[i] = holiday_table[i];
   }
-  const auto y = static_cast<int16_t>(year - 1980);
-  const int q = y / 4;
-  const int vernal = static_cast<int>(y * 0.242194 + 20.8431 - q);
-  const int autumnal = static_cast<int>(y * 0.242194 + 23.2488 - q);
-  holidays[VERNAL_ENTRY] = static_cast<int16_t>(300 + vernal);
-  holidays[AUTUMNAL_ENTRY] = static_cast<int16_t>(900 + autumnal);
+  const EquinoxDays equinoxes = equinox_days(year);
+  holidays[VERNAL_ENTRY] = static_cast<int16_t>(300 + equinoxes.vernal);
+  holidays[AUTUMNAL_ENTRY] = static_cast<int16_t>(900 + equinoxes.autumnal);
 
   const int16_t weekday = weekday_of(date);
   if (weekday == 0 || weekday == 6) {

@@ -21,6 +21,15 @@ int16_t day_number(Date date);
 // 0 = Sunday ... 6 = Saturday.
 int16_t weekday_of(Date date);
 
+// The days of March and of September on which the year's two equinox
+// holidays fall. Worked out in double arithmetic, which rounds alike on every
+// machine as long as no multiply-add is fused.
+struct EquinoxDays {
+  int16_t vernal;
+  int16_t autumnal;
+};
+EquinoxDays equinox_days(int16_t year);
+
 // True if the exchange trades on that day.
 bool is_business_day(Date date);
 
