@@ -70,20 +70,43 @@ std::string path_without_rate_files() {
   return kept;
 }
 
-// Where libfaketime is installed, as the faketime command itself preloads it.
+// libfaketime as found when the tests were configured: by its file, never by
+// starting the faketime command, which cannot start while an earlier one of
+// the same process id, killed before it could tidy up, has left its files.
 const std::string& faketime_library() {
   static const std::string library = [] {
-    std::string found;
-    if (FILE* pipe = popen("faketime '2000-01-01 00:00:00' printenv LD_PRELOAD", "r")) {
-      char line[4096];
-      while (fgets(line, sizeof line, pipe) != nullptr) found += line;
-      pclose(pipe);
+    const std::string path = KZ_FAKETIME_LIBRARY;
+    if (access(path.c_str(), R_OK) != 0) {
+      throw std::runtime_error("libfaketime is not installed at " + path);
     }
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    if (found.empty()) throw std::runtime_error("faketime is not installed");
-    return found;
+    return path;
   }();
   return library;
+}
+
+// Preloaded, libfaketime creates a semaphore and a shared-memory segment
+// named after the process id, exclusively, and removes them only when the
+// process exits normally. One left behind by an earlier process of the same
+// id (ended by a signal, as the program is here on purpose) makes the next
+// start fail. So the pair of the child's id goes before the program starts,
+// and again once it has ended, however it ended. Only unlink happens here,
+// safe between fork and exec.
+void remove_faketime_leftovers(pid_t pid) {
+  char reversed[24];
+  size_t count = 0;
+  auto rest = static_cast<unsigned long>(pid);
+  do {
+    reversed[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  for (const char* prefix : {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"}) {
+    char path[64];
+    size_t length = std::strlen(prefix);
+    std::memcpy(path, prefix, length);
+    for (size_t i = count; i > 0; --i) path[length++] = reversed[i - 1];
+    path[length] = '\0';
+    unlink(path);
+  }
 }
 
 std::vector<char*> c_strings(const std::vector<std::string>& strings) {
@@ -110,6 +133,7 @@ void ignore_broken_pipes() {
   by_default.sa_handler = SIG_DFL;
   sigemptyset(&by_default.sa_mask);
   sigaction(SIGPIPE, &by_default, nullptr);
+  if (sandbox.fakes_today()) remove_faketime_leftovers(getpid());
   if (chdir(sandbox.working_directory().c_str()) != 0) _exit(126);
   execve(argv[0], argv, environment);
   _exit(127);
@@ -214,6 +238,7 @@ Sandbox::Sandbox(const LaunchOptions& options) {
     environment_.push_back("XDG_CONFIG_HOME=" + config_home.string());
   }
   if (!options.today.empty()) {
+    fakes_today_ = true;
     // Preloaded into the program itself rather than run through the faketime
     // command, which forks and would stand between the test and the program's
     // signals and exit status. Only the calendar date is faked; the clock the
@@ -299,9 +324,8 @@ PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
 }
 
 PtyScreen::~PtyScreen() {
-  // A program still running is asked to end first, so that it can tidy up
-  // (libfaketime removes its shared memory on a normal exit); only one that
-  // does not is killed.
+  // A program still running is asked to end first, so that it can tidy up;
+  // only one that does not is killed.
   if (child_ > 0 && !exit_status_) {
     kill(child_, SIGTERM);
     try {
@@ -314,6 +338,7 @@ PtyScreen::~PtyScreen() {
     int ignored;
     while (waitpid(child_, &ignored, 0) < 0 && errno == EINTR) {
     }
+    if (sandbox_.fakes_today()) remove_faketime_leftovers(child_);
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
@@ -405,6 +430,7 @@ bool PtyScreen::reap() {
   int wait_status = 0;
   if (waitpid(child_, &wait_status, WNOHANG) != child_) return false;
   exit_status_ = decode(wait_status);
+  if (sandbox_.fakes_today()) remove_faketime_leftovers(child_);
   drain();
   return true;
 }
@@ -570,6 +596,7 @@ CommandResult run_command_fed(const LaunchOptions& options, std::string_view inp
   while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
   }
   result.status = decode(wait_status);
+  if (sandbox.fakes_today()) remove_faketime_leftovers(child);
   return result;
 }
 

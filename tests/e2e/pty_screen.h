@@ -103,9 +103,12 @@ class Sandbox {
   // argv and environment for execvp in the child.
   const std::vector<std::string>& argv() const { return argv_; }
   const std::vector<std::string>& environment() const { return environment_; }
+  // The program runs with libfaketime preloaded.
+  bool fakes_today() const { return fakes_today_; }
 
  private:
   TempDir root_;
+  bool fakes_today_ = false;
   std::filesystem::path working_directory_;
   std::vector<std::string> argv_;
   std::vector<std::string> environment_;
