@@ -1,6 +1,6 @@
-// Any 32-bit number as a typed date, and as a Date handed to the calendar:
-// nothing undefined, and for every date accepted, a calendar that holds
-// together.
+// Any 32-bit number as a typed date, and as a Date handed to the calendar,
+// under the 1997 rules and under today's: nothing undefined, and for every
+// date accepted, a calendar that holds together.
 //
 // Input: four bytes of the number (little-endian), then three bytes from
 // which today is made.
@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "calendar/calendar_2026.h"
 #include "calendar/date_entry.h"
+#include "calendar/date_entry_2026.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_dates.h"
 
@@ -25,6 +27,37 @@ void run_calendar_on(Date number) {
   sink = sink + day_number(number) + weekday_of(number) + is_business_day(number);
   sink = sink + next_day(number) % 7 + settlement_date(number) % 7;
   sink = sink + day_count(number, 19970415) + day_count(20261220, number);
+  // Today's rules, in 32 bits.
+  sink = sink + day_number_2026(number) % 7 + weekday_of_2026(number) + is_national_holiday(number);
+  sink = sink + is_business_day_2026(number) + next_day_2026(number) % 7;
+  sink = sink + previous_day_2026(number) % 7 + settlement_date_2026(number) % 7;
+  sink = sink + day_count_2026(number, 19970415) % 7 + day_count_2026(20261220, number) % 7;
+}
+
+// Under today's rules every accepted date lies in the calendar's years, and
+// the calendar holds together through the settlement of its last day.
+void check_accepted_2026(Date date, int32_t entry, const YearMonthDay& today) {
+  FUZZ_CHECK(date >= FIRST_DATE_2026 && date <= LAST_DATE_2026 && is_valid_date(date));
+  if (entry == 0) FUZZ_CHECK(date == today.year * 10000 + today.month * 100 + today.day);
+  if (entry > 1231) FUZZ_CHECK(date % 1000000 == entry % 1000000);
+
+  const Date next = next_day_2026(date);
+  FUZZ_CHECK(next > date && previous_day_2026(next) == date);
+  FUZZ_CHECK(day_count_2026(date, next) == 2 && day_count_2026(next, date) == 2);
+  FUZZ_CHECK(weekday_of_2026(next) == (weekday_of_2026(date) + 1) % 7);
+  const int weekday = weekday_of_2026(date);
+  if (weekday == 0 || weekday == 6 || is_national_holiday(date)) {
+    FUZZ_CHECK(!is_business_day_2026(date));
+  }
+
+  const Date settle = settlement_date_2026(date);
+  FUZZ_CHECK(settle > date && is_business_day_2026(settle));
+  int business_days = 0;
+  for (Date day = next_day_2026(date); day <= settle; day = next_day_2026(day)) {
+    business_days += is_business_day_2026(day) ? 1 : 0;
+  }
+  FUZZ_CHECK(business_days == (date < FIRST_T_PLUS_2_TRADE_DATE ? 3 : 2));
+  FUZZ_CHECK(day_count_2026(date, settle) == day_number_2026(settle) - day_number_2026(date) + 1);
 }
 
 void check_accepted(Date date, int32_t entry, const YearMonthDay& today) {
@@ -73,5 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run_calendar_on(entry);
   const Date date = parse_date_entry(entry, today);
   if (date != 0) check_accepted(date, entry, today);
+  const Date date_2026 = parse_date_entry_2026(entry, today);
+  if (date_2026 != 0) check_accepted_2026(date_2026, entry, today);
   return 0;
 }
