@@ -38,6 +38,27 @@ TEST(Commission, TierBoundsMinimumAndTax) {
       {500'000'000, 1'086'750},
       {500'000'001, 1'086'750},
       {1'000'000'000, 1'611'750},
+      // At a bound and one yen past it, the tiers on either side give the
+      // same base, so only amounts well inside each tier show where its
+      // bounds lie: one in the lower and one in the upper part of every tier.
+      {250'000, 3'018},          // base 2,875
+      {750'000, 9'056},          // base 8,625
+      {2'000'000, 21'525},       // base 20,500
+      {4'000'000, 40'425},       // base 38,500
+      {6'000'000, 57'225},       // base 54,500
+      {9'000'000, 79'275},       // base 75,500
+      {15'000'000, 116'812},     // base 111,250
+      {25'000'000, 177'187},     // base 168,750
+      {35'000'000, 227'062},     // base 216,250
+      {45'000'000, 266'437},     // base 253,750
+      {60'000'000, 309'750},     // base 295,000
+      {90'000'000, 380'625},     // base 362,500
+      {150'000'000, 509'250},    // base 485,000
+      {250'000'000, 719'250},    // base 685,000
+      {350'000'000, 889'875},    // base 847,500
+      {450'000'000, 1'021'125},  // base 972,500
+      {600'000'000, 1'191'750},  // base 1,135,000
+      {900'000'000, 1'506'750},  // base 1,435,000
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
