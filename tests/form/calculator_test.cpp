@@ -296,17 +296,42 @@ TEST_F(CalculatorTest, EscEndsTheProgramWithTheCursorBelowTheForm) {
   EXPECT_EQ(cell(7, OPEN), "1997/04/15 (tue)");
 }
 
-TEST_F(CalculatorTest, WithholdingAdvantageIsClearedWhenThereIsNone) {
-  // 1,100 yen leaves an advantage; at 1,000 yen there is a loss and none.
-  run("\r"
-      "970415\r"
-      "1000\r"
-      "\r"
-      "970520\r"
-      "1100\r"
-      "1000\r");
-  EXPECT_EQ(cell(20, 6, 12), right("", 12));
-  EXPECT_EQ(cell(15, CLOSE), right("¥0"));
+TEST(CalculatorWithholding, AdvantageStaysBlankWhereWithholdingLeavesNoMore) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    Yen withholding_tax;
+    // What withholding leaves against self-assessment, in the position.
+    int comparison;  // -1 less, 0 the same
+  };
+  const Case cases[] = {
+      // 1,100 yen leaves an advantage, which must go; at 1,000 yen there is
+      // a loss and none.
+      {"a loss after an advantage", "\r970415\r1000\r\r970520\r1100\r1000\r", 10'500, -1},
+      // 95 yen closed bears a withholding tax of 0 and a loss no
+      // self-assessed tax: both leave the same, an advantage of exactly 0.
+      {"the same after either tax", "\r970415\r100\r1\r970520\r95\r", 0, 0},
+  };
+  const RateTable rates = rate_table_of(SINGLE_RATE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole console;
+    console.type(c.typed);
+    Calculator calculator(console, rates);
+    calculator.run();
+    TerminalScreen screen;
+    screen.feed(console.output());
+
+    const Position& p = calculator.position();
+    EXPECT_EQ(p.withholding_tax, c.withholding_tax);
+    const int64_t after_withholding = int64_t{p.net_sale_proceeds} - p.buy_side_cost;
+    EXPECT_EQ(
+        (after_withholding > p.assessed_net_profit) - (after_withholding < p.assessed_net_profit),
+        c.comparison);
+    // A loss bears no self-assessed tax.
+    EXPECT_EQ(screen.text(15, CLOSE, 16), right("¥0"));
+    EXPECT_EQ(screen.text(20, 6, 12), right("", 12));
+  }
 }
 
 TEST_F(CalculatorTest, BreakEvenBeyondTheLargestAmountShowsDashes) {
