@@ -1,0 +1,166 @@
+// A rule set: the rules of trade that one run of the calculator follows. It
+// is plain data, chosen at start and passed to every computation with the
+// rate table; the functions that apply a rule live in the folder of its
+// subject (the calendar, the charges, the interest).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "record/date.h"
+#include "record/position.h"
+
+// A rate as an integer fraction: a figure is amount x numerator / denominator,
+// the product formed before the division, truncated toward zero.
+struct Fraction {
+  int64_t numerator;
+  int64_t denominator;
+};
+
+// Which days the exchange trades and how far its day numbers reach.
+enum class CalendarLaw : uint8_t {
+  // Thirteen holidays from a fixed table (the equinoxes computed each year),
+  // the Monday after a Sunday holiday, 31 December to 3 January and 4 May;
+  // 16-bit day numbers from 1992, so the calendar ends in 2081.
+  EXCHANGE_1997,
+};
+
+// The forms a typed or rate-file date may take.
+enum class DateForms : uint8_t {
+  // 0 (today), D, MMDD, and YYMMDD with the years 92-99 and 01-10.
+  TWO_DIGIT_YEARS_TO_2010,
+};
+
+// A trade settles `days` business days after its trade date, or `later_days`
+// after it for trade dates from `later_from` on.
+struct SettlementCycle {
+  int days;
+  Date later_from;
+  int later_days;
+};
+
+// A date later than every date the calendar handles.
+constexpr Date NEVER = std::numeric_limits<Date>::max();
+
+struct CalendarRules {
+  CalendarLaw law;
+  SettlementCycle settlement;
+  DateForms date_forms;
+};
+
+// An amount that no tier bound stops: the "*" of the last tier.
+constexpr int64_t NO_BOUND = std::numeric_limits<int64_t>::max();
+
+// Amounts up to and including `up_to` (and above the tier before) bear a base
+// commission of amount x multiplier / divisor + addend.
+struct CommissionTier {
+  int64_t up_to;
+  int64_t multiplier;
+  int64_t divisor;
+  int64_t addend;
+};
+
+constexpr int MAX_TARIFF_TIERS = 32;
+
+// A brokerage commission tariff. Amounts of 0 and below fall in the first
+// tier; amounts above the last bound continue the last tier (the amount limit
+// keeps a position from reaching them).
+struct Tariff {
+  std::array<CommissionTier, MAX_TARIFF_TIERS> tiers{};
+  int tier_count = 0;
+  // A base commission above 0 and below the minimum is raised to it.
+  int64_t minimum = 0;
+  // Every base commission above the maximum is cut to it.
+  int64_t maximum = NO_BOUND;
+
+  constexpr int64_t top() const { return tier_count > 0 ? tiers[tier_count - 1].up_to : 0; }
+};
+
+// How the net profit after the capital-gains tax is formed.
+enum class NetProfit : uint8_t {
+  // Its own share of a positive profit, truncated apart from the tax, so
+  // that the two may fall a yen short of the profit.
+  OWN_SHARE,
+  // The profit less the tax.
+  PROFIT_LESS_TAX,
+};
+
+struct Taxes {
+  // On the commissions and the management fee.
+  Fraction consumption;
+  // Securities transaction tax, on the selling trade's amount.
+  Fraction transaction;
+  // Capital-gains tax in a withholding account, on the closing trade's
+  // amount; 0 where a withholding account pays the same tax as self-assessment.
+  Fraction withholding;
+  // The capital-gains tax on a positive profit: the sum of these parts, each
+  // truncated on its own.
+  std::array<Fraction, 2> capital_gains;
+  NetProfit net_profit;
+  // The net profit's share of a positive profit, for OWN_SHARE.
+  Fraction net_share;
+
+  // Whether a withholding account is taxed apart from self-assessment, so
+  // that the form compares the two.
+  constexpr bool withholding_differs() const { return withholding.numerator != 0; }
+};
+
+// How the months that a position pays the management fee for are counted.
+enum class MonthsHeld : uint8_t {
+  // By the month-day numbers of the two trade dates, years ignored: a month
+  // counts once its day of the month is reached, whole years drop out.
+  MONTH_DAY_NUMBERS,
+};
+
+// A month's fee is shares x per_share, bounded to [minimum, maximum], counted
+// in whole units of `unit` yen, plus consumption tax; the fee is that times
+// the months held.
+struct ManagementFeeRules {
+  MonthsHeld months;
+  Fraction per_share;
+  int64_t minimum;
+  int64_t maximum;
+  int64_t unit;
+};
+
+// Where the interest walk and the rate file differ between rule sets.
+struct InterestRules {
+  // Every day, the closing settlement day included, at the rate of the
+  // period it falls in; otherwise a period that starts on the closing
+  // settlement day is not used.
+  bool closing_day_at_its_period_rate;
+  // A position whose opening settlement falls on the first period's start
+  // is covered; otherwise it must settle after it.
+  bool first_period_start_covered;
+  // A rate-file data line whose date cannot be read is refused, and a line
+  // of blanks is skipped; otherwise such a line repeats the values before it
+  // with the date 0.
+  bool rate_lines_need_a_date;
+};
+
+// Where the commission tariff comes from.
+enum class TariffSource : uint8_t {
+  BUILT_IN,
+  // The user's tariff file KZ.FEE; without one, the rule set's own tariff.
+  TARIFF_FILE,
+};
+
+struct RuleSet {
+  // As chosen on the command line.
+  const char* name;
+  CalendarRules calendar;
+  Tariff tariff;
+  TariffSource tariff_source;
+  Taxes taxes;
+  ManagementFeeRules management_fee;
+  // The share count of an empty or 0 entry: the trading unit.
+  int32_t default_shares;
+  InterestRules interest;
+
+  // The largest price and contract amount a position may reach: the top of
+  // the tariff, and never more than what keeps every figure in 32 bits.
+  constexpr int64_t amount_limit() const {
+    return tariff.top() < MAX_CONTRACT_AMOUNT ? tariff.top() : MAX_CONTRACT_AMOUNT;
+  }
+};

@@ -1,0 +1,12 @@
+// The rule sets a run may be started under, by name.
+#pragma once
+
+#include <string_view>
+
+#include "rules/rule_set.h"
+
+// The rule set of that name, or nullptr when there is none.
+const RuleSet* rule_set_named(std::string_view name);
+
+// The names, for the usage text: "1997|2026".
+extern const char* const RULE_SET_NAMES;
