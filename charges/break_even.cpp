@@ -7,7 +7,9 @@
 #include "charges/commission.h"
 #include "charges/management_fee.h"
 #include "charges/position_calc.h"
+#include "charges/taxes.h"
 #include "interest/accrual.h"
+#include "rules/rules_1997.h"
 
 // Why the fast search may skip trials.
 //
@@ -22,37 +24,44 @@
 // bisection, and the rest of a run whose last trial does not end it can be
 // passed over whole.
 //
-// The commission never decreases as the amount grows (negative amounts
-// included), and the withholding and transaction taxes are truncated
-// multiples of the amount, so they never decrease either.
+// What follows rests on premises about the rule set, which premises_of checks
+// for the tariff and taxes it is given; where one fails, the trials it would
+// let the search skip are tried one by one.
+//
+// (1) The commission never decreases as the amount grows, negative amounts
+// included: within a tier the base is a truncated non-negative multiple of the
+// amount plus a constant, no tier starts below where the one before ended, and
+// the minimum, the maximum and the consumption tax keep the order. The
+// withholding and transaction taxes are truncated non-negative multiples of
+// the amount, so they never decrease either.
 //
 // Margin sell: profit = K - c - commission(c), with K fixed, falls strictly as
 // c grows; buy_side_cost = c + commission(c) rises strictly, and
 // net_sale_proceeds = N - withholding(c) never rises. As c is monotone in the
-// trial's index, every run of a margin sell can be bisected.
+// trial's index, every run of a margin sell can be bisected, given (1).
 //
-// Margin buy: profit = c - commission(c) - tax(c) - K. The base commission is
-// the truncation of a continuous piecewise-linear function with slopes at most
-// 23/2000, except that it jumps to the 2,500 minimum where the base first
-// reaches 1 (at 87 yen). Away from that jump, for amounts c1 < c2 with
-// d = c2 - c1, truncation adds less than one yen per step, so
-//   commission(c2) - commission(c1) < 1.05 * (23/2000 * d + 1) + 1,
-//   tax(c2) - tax(c1) < 21/10000 * d + 1,
-// and the profit rises by more than 0.985 * d - 3.05, which is positive once
-// d >= 4. So a run whose amounts all stand at 87 yen or more and step by 4 yen
-// or more has a strictly rising profit; the others (at most 86 trials below 87
-// yen, and the one-yen steps of one to three shares below 1,000 yen) are tried
-// one by one. The buying cost does not change with the price, and
-// net_sale_proceeds = c - commission - taxes always fits for c up to the
-// bound, so neither can end such a run early.
+// Margin buy: profit = c - commission(c) - tax(c) - K. (2) The tiers join
+// without a jump, so the base commission is the truncation of a continuous
+// piecewise-linear function whose slope is at most s, the steepest tier's
+// rate, except that it jumps to the minimum where the base first reaches 1
+// (the first charged amount, 87 yen under the 1997 tariff). Away from that
+// jump, for amounts c1 < c2 with d = c2 - c1, each truncation adds less than
+// one yen, and the minimum and maximum only flatten the line, so with the
+// consumption tax T and the transaction tax t
+//   commission(c2) - commission(c1) < T * (s * d + 1) + 1,
+//   tax(c2) - tax(c1) < t * d + 1,
+// and the profit rises by more than d * (1 - T * s - t) - (T + 2), which is
+// 0 or more once d reaches the monotone step amount (4 yen under the 1997
+// rules). So a run whose amounts all stand at the first charged amount or
+// above and step by that amount or more has a strictly rising profit; the
+// others are tried one by one. (3) The buying cost does not change with the
+// price, and net_sale_proceeds = c - commission - taxes fits 32 bits for every
+// c up to the bound when the charges at the bound stay within the largest
+// contract amount, so neither can end such a run early.
 
 namespace {
 
-constexpr int64_t LIMIT = MAX_CONTRACT_AMOUNT;
 constexpr int64_t UNBOUNDED = std::numeric_limits<int64_t>::max();
-// The smallest amount whose base commission is above 0.
-constexpr int64_t FIRST_CHARGED_AMOUNT = 87;
-constexpr int64_t MONOTONE_STEP_AMOUNT = 4;
 constexpr int64_t LINEAR_TRIALS = 16;
 
 bool is_buy(Side side) { return side != SIDE_SELL; }
@@ -74,14 +83,21 @@ int64_t trials_in_band(int64_t price, Side side) {
   return (price - 10001) / 100 + 1;
 }
 
-// Whether a trial may be made at this price: both it and its closing amount
-// within the amounts a position can hold. The price is tested first, so that
-// the product always fits.
-bool within_bound(int64_t price, int32_t shares) {
-  if (price < -LIMIT || price > LIMIT) return false;
-  const int64_t amount = price * shares;
-  return amount >= -LIMIT && amount <= LIMIT;
-}
+// The prices and closing amounts a trial may reach: up to the rule set's
+// amount limit, and down to the largest contract amount below zero.
+struct Bound {
+  int64_t top;
+  int64_t bottom;  // negative
+
+  explicit Bound(const RuleSet& rules) : top(rules.amount_limit()), bottom(-MAX_CONTRACT_AMOUNT) {}
+
+  // The price is tested first, so that the product always fits.
+  bool holds(int64_t price, int32_t shares) const {
+    if (price < bottom || price > top) return false;
+    const int64_t amount = price * shares;
+    return amount >= bottom && amount <= top;
+  }
+};
 
 // First index in [low, high] at which pred holds, given that it holds at high
 // and, once it holds, holds at every later index.
@@ -100,15 +116,17 @@ int64_t first_true(int64_t low, int64_t high, Pred pred) {
 
 // Trials from the price on, stepping by step, before one would leave the
 // bound; the trials within it form a prefix, since the price is monotone.
-int64_t trials_within_bound(int64_t price, int64_t step, int32_t shares) {
-  if (!within_bound(price + step, shares)) return 0;
+int64_t trials_within_bound(const Bound& bound, int64_t price, int64_t step, int32_t shares) {
+  if (!bound.holds(price + step, shares)) return 0;
   if (shares >= 1) {
-    const int64_t top = LIMIT / shares;  // |price| <= top exactly when |amount| <= LIMIT
-    return step > 0 ? (top - price) / step : (price + top) / -step;
+    // |price| within these exactly when the amount is within the bound.
+    const int64_t top = bound.top / shares;
+    const int64_t bottom = bound.bottom / shares;
+    return step > 0 ? (top - price) / step : (price - bottom) / -step;
   }
   // Surely outside: |step| >= 1 and the first trial is within the bound.
-  const int64_t beyond = 2 * LIMIT + 2;
-  return first_true(2, beyond, [&](int64_t j) { return !within_bound(price + j * step, shares); }) -
+  const int64_t beyond = bound.top - bound.bottom + 2;
+  return first_true(2, beyond, [&](int64_t j) { return !bound.holds(price + j * step, shares); }) -
          1;
 }
 
@@ -116,20 +134,110 @@ bool fits32(int64_t value) {
   return value >= std::numeric_limits<Yen>::min() && value <= std::numeric_limits<Yen>::max();
 }
 
+bool is_rate(const Fraction& f) { return f.numerator >= 0 && f.denominator > 0; }
+
+// The largest amount a base commission may be formed of, and more: the search
+// never goes past the bound, which is within it.
+constexpr int64_t AMOUNT_SPAN = MAX_CONTRACT_AMOUNT + 1;
+
+}  // namespace
+
+SearchPremises premises_of(const RuleSet& rules) {
+  SearchPremises premises;
+  const Tariff& tariff = rules.tariff;
+  const Taxes& taxes = rules.taxes;
+  const Fraction& consumption = taxes.consumption;
+  if (tariff.tier_count < 1 || tariff.tier_count > MAX_TARIFF_TIERS) return premises;
+  if (!is_rate(consumption) || !is_rate(taxes.transaction) || !is_rate(taxes.withholding)) {
+    return premises;
+  }
+  if (tariff.minimum < 0 || tariff.maximum < 0) return premises;
+
+  // (1) The base never falls within a tier or from one tier to the next. The
+  // amounts beyond the bound are never reached, and neither are tiers above it.
+  const int64_t top = rules.amount_limit();
+  bool joined = true;
+  for (int i = 0; i < tariff.tier_count; ++i) {
+    const CommissionTier& tier = tariff.tiers[i];
+    if (tier.multiplier < 0 || tier.divisor <= 0 || tier.multiplier > AMOUNT_SPAN ||
+        tier.divisor > AMOUNT_SPAN || tier.addend < -AMOUNT_SPAN || tier.addend > AMOUNT_SPAN) {
+      return premises;
+    }
+    if (i + 1 == tariff.tier_count || tier.up_to >= top) break;
+    const CommissionTier& next = tariff.tiers[i + 1];
+    if (next.up_to <= tier.up_to) return premises;
+    if (next.multiplier < 0 || next.divisor <= 0 || next.multiplier > AMOUNT_SPAN ||
+        next.divisor > AMOUNT_SPAN || next.addend < -AMOUNT_SPAN || next.addend > AMOUNT_SPAN) {
+      return premises;
+    }
+    const int64_t end = tier.up_to * tier.multiplier / tier.divisor + tier.addend;
+    const int64_t start = (tier.up_to + 1) * next.multiplier / next.divisor + next.addend;
+    if (start < end) return premises;
+    // (2) The two lines meet at the bound, in exact arithmetic.
+    using Wide = __int128;
+    const Wide u = tier.up_to;
+    joined = joined && Wide{tier.multiplier} * u * next.divisor +
+                               Wide{tier.addend} * tier.divisor * next.divisor ==
+                           Wide{next.multiplier} * u * tier.divisor +
+                               Wide{next.addend} * tier.divisor * next.divisor;
+  }
+  premises.commission_never_decreases = true;
+
+  // (3) The charges of a sale at the bound stay within the largest amount.
+  const int64_t charges_at_top = int64_t{commission(static_cast<Yen>(top), rules)} +
+                                 transaction_tax(top, taxes) + withholding_tax(top, taxes);
+  if (!joined || charges_at_top > MAX_CONTRACT_AMOUNT) return premises;
+
+  // (2) The smallest step of amounts, d, with d * (1 - T * s - t) >= T + 2
+  // for every tier's slope s, all in integers:
+  // d * (Td * sd * td - Tn * sn * td - tn * Td * sd) >= (Tn + 2 * Td) * sd * td.
+  using Wide = __int128;
+  Wide step = 1;
+  for (int i = 0; i < tariff.tier_count; ++i) {
+    const CommissionTier& tier = tariff.tiers[i];
+    const Wide rise =
+        Wide{consumption.denominator} * tier.divisor * taxes.transaction.denominator -
+        Wide{consumption.numerator} * tier.multiplier * taxes.transaction.denominator -
+        Wide{taxes.transaction.numerator} * consumption.denominator * tier.divisor;
+    if (rise <= 0) return premises;
+    const Wide need = (Wide{consumption.numerator} + 2 * Wide{consumption.denominator}) *
+                      tier.divisor * taxes.transaction.denominator;
+    const Wide d = (need + rise - 1) / rise;
+    if (d > step) step = d;
+    if (tier.up_to >= top) break;
+  }
+  if (step > AMOUNT_SPAN) return premises;
+  premises.buy_runs_rise = true;
+  premises.monotone_step_amount = static_cast<int64_t>(step);
+
+  // Where the base first reaches 1 and a minimum above 1 makes it jump; the
+  // base never falls, so the amounts from there on form a suffix.
+  if (tariff.minimum > 1) {
+    const auto charged = [&](int64_t amount) { return base_commission(amount, tariff) > 0; };
+    premises.first_charged_amount = charged(top) ? first_true(-AMOUNT_SPAN, top, charged) : top + 1;
+  } else {
+    premises.first_charged_amount = -AMOUNT_SPAN;
+  }
+  return premises;
+}
+
+namespace {
+
 // The figures of a trial, with everything that does not depend on the trial
 // price worked out once.
 class Trials {
  public:
-  Trials(const Position& position, Side side, const RateTable& rates)
-      : buy_(is_buy(side)), shares_(position.shares) {
+  Trials(const Position& position, Side side, const RateTable& rates, const RuleSet& rules)
+      : rules_(rules), buy_(is_buy(side)), shares_(position.shares) {
     const int64_t wide_open_amount = int64_t{position.open_price} * position.shares;
     const auto open_amount = static_cast<Yen>(wide_open_amount);
     open_amount_ = open_amount;
-    open_commission_ = commission(open_amount);
-    open_tax_ = open_amount_ * 21 / 10000;
-    management_fee_ = compute_management_fee(position);
+    open_commission_ = commission(open_amount, rules);
+    open_tax_ = transaction_tax(open_amount_, rules.taxes);
+    management_fee_ = compute_management_fee(position.open_trade_date, position.close_trade_date,
+                                             position.shares, rules);
     const int64_t wide_interest = accrue_interest_wide(
-        position.open_settle_date, position.close_settle_date, open_amount, side, rates);
+        position.open_settle_date, position.close_settle_date, open_amount, side, rates, rules);
     interest_ = static_cast<Yen>(wide_interest);
     opening_fits_ = wide_open_amount == open_amount_ && wide_interest == interest_;
     if (buy_) {
@@ -140,27 +248,29 @@ class Trials {
 
   // Whether the trial at this price (within the bound) ends the search.
   bool stops(int64_t price) const {
+    const Taxes& taxes = rules_.taxes;
     const int64_t close_amount = price * shares_;
-    const int64_t close_commission = commission(static_cast<Yen>(close_amount));
-    const int64_t withholding_tax = close_amount * 21 / 2000;
+    const int64_t close_commission = commission(static_cast<Yen>(close_amount), rules_);
+    const int64_t withholding = withholding_tax(close_amount, taxes);
     int64_t profit = 0;
     bool fits = opening_fits_;
     if (buy_) {
-      const int64_t tax = close_amount * 21 / 10000;
+      const int64_t tax = transaction_tax(close_amount, taxes);
       profit = close_amount - (close_commission + tax + management_fee_ + interest_) -
                (open_amount_ + open_commission_);
-      fits = fits && fits32(close_amount - (close_commission + tax + withholding_tax));
+      fits = fits && fits32(close_amount - (close_commission + tax + withholding));
     } else {
       profit = open_amount_ - (open_commission_ + open_tax_ + management_fee_ + interest_) -
                (close_amount + close_commission);
       fits = fits && fits32(close_amount + close_commission) &&
              fits32(open_amount_ -
-                    (open_commission_ + interest_ + open_tax_ + withholding_tax + management_fee_));
+                    (open_commission_ + interest_ + open_tax_ + withholding + management_fee_));
     }
     return !(fits && fits32(profit)) || profit >= 0;
   }
 
  private:
+  const RuleSet& rules_;
   bool buy_;
   int32_t shares_;
   int64_t open_amount_ = 0;
@@ -173,14 +283,14 @@ class Trials {
 
 // The figures of the last price tried, and whether that price is the
 // break-even price.
-BreakEven settle(const Position& position, Side side, const RateTable& rates, int64_t price,
-                 int64_t trials, bool stopped) {
+BreakEven settle(const Position& position, Side side, const RateTable& rates, const RuleSet& rules,
+                 int64_t price, int64_t trials, bool stopped) {
   BreakEven result;
   result.price = static_cast<Yen>(price);
   result.trials = trials;
   result.figures = position;
   if (trials > 0) {
-    const bool fits = compute_position_checked(result.figures, result.price, side, rates);
+    const bool fits = compute_position_checked(result.figures, result.price, side, rates, rules);
     result.found = stopped && fits && result.figures.profit >= 0;
   }
   return result;
@@ -188,17 +298,19 @@ BreakEven settle(const Position& position, Side side, const RateTable& rates, in
 
 }  // namespace
 
-BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates) {
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates,
+                                const RuleSet& rules) {
+  const Bound bound(rules);
   BreakEven result;
   result.figures = position;
   int64_t price = position.open_price;
   while (true) {
     const int64_t next = price + step_of(price, side);
-    if (!within_bound(next, position.shares)) break;
+    if (!bound.holds(next, position.shares)) break;
     price = next;
     ++result.trials;
     const bool fits =
-        compute_position_checked(result.figures, static_cast<Yen>(price), side, rates);
+        compute_position_checked(result.figures, static_cast<Yen>(price), side, rates, rules);
     if (!fits) break;
     if (result.figures.profit >= 0) {
       result.found = true;
@@ -209,8 +321,14 @@ BreakEven find_break_even_plain(const Position& position, Side side, const RateT
   return result;
 }
 
-BreakEven find_break_even(const Position& position, Side side, const RateTable& rates) {
-  const Trials trial(position, side, rates);
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
+                          const RuleSet& rules) {
+  const SearchPremises premises = premises_of(rules);
+  if (!premises.commission_never_decreases) {
+    return find_break_even_plain(position, side, rates, rules);
+  }
+  const Bound bound(rules);
+  const Trials trial(position, side, rates, rules);
   const int32_t shares = position.shares;
   int64_t price = position.open_price;
   int64_t trials = 0;
@@ -222,20 +340,21 @@ BreakEven find_break_even(const Position& position, Side side, const RateTable& 
 
     // The trials of this band that stay within the bound form a prefix of it.
     const int64_t band = trials_in_band(price, side);
-    const int64_t n = std::min(band, trials_within_bound(price, step, shares));
-    if (n == 0) return settle(position, side, rates, price, trials, false);
+    const int64_t n = std::min(band, trials_within_bound(bound, price, step, shares));
+    if (n == 0) return settle(position, side, rates, rules, price, trials, false);
 
     // Trials tried one by one: where the profit need not be monotone, and the
     // first few of a run, where most searches end. The monotone trials of a
     // run, when there are any, are its last ones.
-    const bool steady =
-        !is_buy(side) || (shares >= 1 && int64_t{shares} * step >= MONOTONE_STEP_AMOUNT);
+    const bool steady = !is_buy(side) || (premises.buy_runs_rise && shares >= 1 &&
+                                          int64_t{shares} * step >= premises.monotone_step_amount);
     int64_t j = 1;
     bool monotone_tried = false;
     while (j <= n) {
-      const bool monotone = steady && !(is_buy(side) && at(j) * shares < FIRST_CHARGED_AMOUNT);
+      const bool monotone =
+          steady && !(is_buy(side) && at(j) * shares < premises.first_charged_amount);
       if (monotone_tried && monotone && j > LINEAR_TRIALS) break;
-      if (stops_at(j)) return settle(position, side, rates, at(j), trials + j, true);
+      if (stops_at(j)) return settle(position, side, rates, rules, at(j), trials + j, true);
       monotone_tried = monotone_tried || monotone;
       ++j;
     }
@@ -243,11 +362,19 @@ BreakEven find_break_even(const Position& position, Side side, const RateTable& 
     // which did not end it, to its end.
     if (j <= n && stops_at(n)) {
       const int64_t first = first_true(j, n, stops_at);
-      return settle(position, side, rates, at(first), trials + first, true);
+      return settle(position, side, rates, rules, at(first), trials + first, true);
     }
 
     price = at(n);
     trials += n;
-    if (n < band) return settle(position, side, rates, price, trials, false);
+    if (n < band) return settle(position, side, rates, rules, price, trials, false);
   }
+}
+
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates) {
+  return find_break_even(position, side, rates, RULES_1997);
+}
+
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates) {
+  return find_break_even_plain(position, side, rates, RULES_1997);
 }

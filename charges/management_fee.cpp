@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
-int16_t compute_management_fee(Date open_trade_date, Date close_trade_date, int32_t shares) {
-  // Bounded on the full share count; only the bounded value needs 16 bits.
-  int32_t tens = shares / 10;
-  if (tens < 100) tens = 100;
-  if (tens > 1000) tens = 1000;
-  const int16_t units = static_cast<int16_t>(tens / 100);
+#include "charges/taxes.h"
+#include "rules/rules_1997.h"
 
+namespace {
+
+// Months by the month-day numbers of the two dates, years ignored: a closing
+// month before the opening one lies in the following year, and whole years
+// drop out.
+int64_t months_by_month_day(Date open_trade_date, Date close_trade_date) {
   const int16_t open_month = static_cast<int16_t>(open_trade_date % 10000 / 100);
   const int16_t open_day = static_cast<int16_t>(open_trade_date % 100);
   const int16_t close_month = static_cast<int16_t>(close_trade_date % 10000 / 100);
@@ -16,12 +18,34 @@ int16_t compute_management_fee(Date open_trade_date, Date close_trade_date, int3
 
   const int open_number = open_month * 100 + open_day;
   int close_number = close_month * 100 + close_day;
-  // The years take no part: a closing month before the opening one lies in the
-  // following year.
   if (open_month > close_month) close_number += 1200;
-  const int16_t months = static_cast<int16_t>((close_number - open_number) / 100);
+  return static_cast<int16_t>((close_number - open_number) / 100);
+}
 
-  return static_cast<int16_t>(units * months * 105);
+}  // namespace
+
+int32_t compute_management_fee(Date open_trade_date, Date close_trade_date, int32_t shares,
+                               const RuleSet& rules) {
+  const ManagementFeeRules& fee = rules.management_fee;
+  // Bounded on the full share count.
+  int64_t month_fee = share_of(shares, fee.per_share);
+  if (month_fee < fee.minimum) month_fee = fee.minimum;
+  if (month_fee > fee.maximum) month_fee = fee.maximum;
+  month_fee = month_fee / fee.unit * fee.unit;
+  month_fee = share_of(month_fee, rules.taxes.consumption);
+
+  int64_t months = 0;
+  switch (fee.months) {
+    case MonthsHeld::MONTH_DAY_NUMBERS:
+      months = months_by_month_day(open_trade_date, close_trade_date);
+      break;
+  }
+  return static_cast<int32_t>(months * month_fee);
+}
+
+int16_t compute_management_fee(Date open_trade_date, Date close_trade_date, int32_t shares) {
+  return static_cast<int16_t>(
+      compute_management_fee(open_trade_date, close_trade_date, shares, RULES_1997));
 }
 
 int16_t compute_management_fee(const Position& position) {

@@ -4,7 +4,9 @@
 
 #include "charges/commission.h"
 #include "charges/management_fee.h"
+#include "charges/taxes.h"
 #include "interest/accrual.h"
+#include "rules/rules_1997.h"
 
 namespace {
 
@@ -24,7 +26,9 @@ class Narrower {
 
 }  // namespace
 
-bool compute_position_checked(Position& p, Yen close_price, Side side, const RateTable& rates) {
+bool compute_position_checked(Position& p, Yen close_price, Side side, const RateTable& rates,
+                              const RuleSet& rules) {
+  const Taxes& taxes = rules.taxes;
   const bool buy = side != SIDE_SELL;
   Narrower narrow;
   // Every sum and product is formed in 64 bits from the stored fields; a field
@@ -32,14 +36,14 @@ bool compute_position_checked(Position& p, Yen close_price, Side side, const Rat
   // would have left it.
   p.open_amount = narrow(int64_t{p.open_price} * p.shares);
   p.close_amount = narrow(int64_t{p.shares} * close_price);
-  p.open_commission = commission(p.open_amount);
-  p.close_commission = commission(p.close_amount);
+  p.open_commission = commission(p.open_amount, rules);
+  p.close_commission = commission(p.close_amount, rules);
   const int64_t selling_amount = buy ? p.close_amount : p.open_amount;
-  p.transaction_tax = static_cast<Yen>(selling_amount * 21 / 10000);
-  p.management_fee = compute_management_fee(p);
+  p.transaction_tax = static_cast<Yen>(transaction_tax(selling_amount, taxes));
+  p.management_fee = compute_management_fee(p.open_trade_date, p.close_trade_date, p.shares, rules);
   // The interest field is the low 32 bits of the wide interest.
-  p.interest = narrow(
-      accrue_interest_wide(p.open_settle_date, p.close_settle_date, p.open_amount, side, rates));
+  p.interest = narrow(accrue_interest_wide(p.open_settle_date, p.close_settle_date, p.open_amount,
+                                           side, rates, rules));
 
   const int64_t open_amount = p.open_amount;
   const int64_t close_amount = p.close_amount;
@@ -58,13 +62,10 @@ bool compute_position_checked(Position& p, Yen close_price, Side side, const Rat
         narrow(open_amount - (open_commission + transaction_tax + management_fee + interest) -
                (close_amount + close_commission));
   }
-  // Each with its own truncation: together they may fall a yen short of the
-  // profit.
-  p.assessed_net_profit = p.profit > 0 ? static_cast<Yen>(int64_t{p.profit} * 4 / 5) : p.profit;
-  p.assessed_tax = p.profit > 0 ? p.profit / 5 : 0;
-  // Levied on the closing trade on both sides, on the buying amount for a
-  // margin sell.
-  p.withholding_tax = static_cast<Yen>(close_amount * 21 / 2000);
+  const CapitalGainsTax assessed = capital_gains_tax(p.profit, taxes);
+  p.assessed_net_profit = assessed.net_profit;
+  p.assessed_tax = assessed.tax;
+  p.withholding_tax = static_cast<Yen>(withholding_tax(close_amount, taxes));
   const int64_t withholding_tax = p.withholding_tax;
 
   if (buy) {
@@ -79,6 +80,16 @@ bool compute_position_checked(Position& p, Yen close_price, Side side, const Rat
   return narrow.fits();
 }
 
+void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates,
+                      const RuleSet& rules) {
+  compute_position_checked(position, close_price, side, rates, rules);
+}
+
+bool compute_position_checked(Position& position, Yen close_price, Side side,
+                              const RateTable& rates) {
+  return compute_position_checked(position, close_price, side, rates, RULES_1997);
+}
+
 void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates) {
-  compute_position_checked(position, close_price, side, rates);
+  compute_position(position, close_price, side, rates, RULES_1997);
 }

@@ -3,12 +3,19 @@
 
 #include "interest/rate_table.h"
 #include "record/position.h"
+#include "rules/rule_set.h"
 
-// Fills every derived field of the position for the closing price; the
-// position's close_price itself is neither read nor written.
-void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates);
+// Fills every derived field of the position for the closing price by the rule
+// set; the position's close_price itself is neither read nor written.
+void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates,
+                      const RuleSet& rules);
 
 // The same, telling besides whether every figure fitted its 32-bit field (one
 // that did not holds the low 32 bits of its value).
+bool compute_position_checked(Position& position, Yen close_price, Side side,
+                              const RateTable& rates, const RuleSet& rules);
+
+// Both by the 1997 rules.
+void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates);
 bool compute_position_checked(Position& position, Yen close_price, Side side,
                               const RateTable& rates);

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/date_entry.h"
+#include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
 #include "interest/accrual.h"
+#include "rules/rules_1997.h"
 
 namespace {
 
 const char* const WEEKDAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
-
-constexpr int64_t DEFAULT_SHARES = 1000;
 
 }  // namespace
 
@@ -47,62 +47,92 @@ std::string refusal_reason(Refusal refusal, Date date) {
   return "refused";
 }
 
-Date date_of_entry(int64_t number, const YearMonthDay& today) {
+Date date_of_entry(int64_t number, const YearMonthDay& today, const RuleSet& rules) {
   if (number < 0 || number > INT32_MAX) return 0;
-  return parse_date_entry(static_cast<int32_t>(number), today);
+  return parse_date_entry(static_cast<int32_t>(number), today, rules.calendar);
 }
 
-TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates) {
+TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates,
+                                     const RuleSet& rules) {
+  const CalendarRules& calendar = rules.calendar;
   if (trade_date == 0) return {Refusal::NOT_A_DATE};
-  if (!is_business_day(trade_date)) return {Refusal::NOT_A_BUSINESS_DAY};
-  const Date settle = settlement_date(trade_date);
+  if (!is_business_day(trade_date, calendar)) return {Refusal::NOT_A_BUSINESS_DAY};
+  const Date settle = settlement_date(trade_date, calendar);
   // The rate table must have a rate for the first day charged.
-  if (!rates_cover_opening(rates, settle)) {
+  if (!rates_cover_opening(rates, settle, rules)) {
     const bool early = rates.periods < 1 || settle <= rates.entries[0].start_date;
     return {early ? Refusal::BEFORE_FIRST_PERIOD : Refusal::AFTER_LAST_PERIOD};
   }
   return {Refusal::NONE, settle};
 }
 
-Refusal check_open_price(int64_t price) {
+Refusal check_open_price(int64_t price, const RuleSet& rules) {
   if (price <= 0) return Refusal::PRICE_NOT_POSITIVE;
   // No share count could make a price above the largest amount acceptable.
-  if (price > MAX_CONTRACT_AMOUNT) return Refusal::OPEN_AMOUNT_TOO_LARGE;
+  if (price > rules.amount_limit()) return Refusal::OPEN_AMOUNT_TOO_LARGE;
   return Refusal::NONE;
 }
 
-int64_t shares_of_entry(int64_t number) { return number == 0 ? DEFAULT_SHARES : number; }
+int64_t shares_of_entry(int64_t number, const RuleSet& rules) {
+  return number == 0 ? rules.default_shares : number;
+}
 
-Refusal check_shares(int64_t shares, Yen open_price) {
+Refusal check_shares(int64_t shares, Yen open_price, const RuleSet& rules) {
   if (shares < 0) return Refusal::NOT_A_NUMBER;
+  const int64_t limit = rules.amount_limit();
   // Formed so that a share count of any size cannot overflow the product.
-  if (shares > MAX_CONTRACT_AMOUNT || int64_t{open_price} * shares > MAX_CONTRACT_AMOUNT) {
+  if (shares > limit || int64_t{open_price} * shares > limit) {
     return Refusal::OPEN_AMOUNT_TOO_LARGE;
   }
   return Refusal::NONE;
 }
 
-TradeDateCheck check_close_trade_date(const Position& p, Date trade_date, const RateTable& rates) {
+TradeDateCheck check_close_trade_date(const Position& p, Date trade_date, const RateTable& rates,
+                                      const RuleSet& rules) {
+  const CalendarRules& calendar = rules.calendar;
   if (trade_date == 0) return {Refusal::NOT_A_DATE};
-  if (!is_business_day(trade_date)) return {Refusal::NOT_A_BUSINESS_DAY};
+  if (!is_business_day(trade_date, calendar)) return {Refusal::NOT_A_BUSINESS_DAY};
   if (trade_date < p.open_trade_date) return {Refusal::BEFORE_OPENING};
-  const Date settle = settlement_date(trade_date);
+  const Date settle = settlement_date(trade_date, calendar);
   if (!rates_cover_closing(rates, settle)) return {Refusal::AFTER_LAST_PERIOD};
   // Interest past a billion yen either way would not fit the figures; either
   // side may be picked for the same opening trade.
   const Yen open_amount = p.open_price * p.shares;
   for (const Side side : {SIDE_BUY, SIDE_SELL}) {
     const int64_t interest =
-        accrue_interest_wide(p.open_settle_date, settle, open_amount, side, rates);
+        accrue_interest_wide(p.open_settle_date, settle, open_amount, side, rates, rules);
     if (interest > MAX_INTEREST || interest < -MAX_INTEREST) return {Refusal::INTEREST_TOO_LARGE};
   }
   return {Refusal::NONE, settle};
 }
 
-Refusal check_close_price(int64_t price, int32_t shares) {
+Refusal check_close_price(int64_t price, int32_t shares, const RuleSet& rules) {
   if (price <= 0) return Refusal::PRICE_NOT_POSITIVE;
-  if (price > MAX_CONTRACT_AMOUNT || int64_t{shares} * price > MAX_CONTRACT_AMOUNT) {
-    return Refusal::CLOSE_AMOUNT_TOO_LARGE;
-  }
+  const int64_t limit = rules.amount_limit();
+  if (price > limit || int64_t{shares} * price > limit) return Refusal::CLOSE_AMOUNT_TOO_LARGE;
   return Refusal::NONE;
+}
+
+Date date_of_entry(int64_t number, const YearMonthDay& today) {
+  return date_of_entry(number, today, RULES_1997);
+}
+
+TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates) {
+  return check_open_trade_date(trade_date, rates, RULES_1997);
+}
+
+Refusal check_open_price(int64_t price) { return check_open_price(price, RULES_1997); }
+
+int64_t shares_of_entry(int64_t number) { return shares_of_entry(number, RULES_1997); }
+
+Refusal check_shares(int64_t shares, Yen open_price) {
+  return check_shares(shares, open_price, RULES_1997);
+}
+
+TradeDateCheck check_close_trade_date(const Position& p, Date trade_date, const RateTable& rates) {
+  return check_close_trade_date(p, trade_date, rates, RULES_1997);
+}
+
+Refusal check_close_price(int64_t price, int32_t shares) {
+  return check_close_price(price, shares, RULES_1997);
 }

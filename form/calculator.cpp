@@ -9,6 +9,7 @@
 #include "charges/position_check.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
+#include "rules/rules_1997.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ constexpr FieldCell FIELD_CELLS[5] = {
     {7, OPEN_COLUMN}, {9, OPEN_COLUMN}, {10, OPEN_COLUMN}, {7, CLOSE_COLUMN}, {9, CLOSE_COLUMN}};
 
 }  // namespace
+
+Calculator::Calculator(Console& console, const RateTable& rates)
+    : Calculator(console, rates, RULES_1997) {}
 
 KeyCode Calculator::run() {
   bool running = new_calculation();
@@ -151,15 +155,15 @@ Calculator::Field Calculator::accept(Field field, int64_t number) {
 
 void Calculator::show_trade_date(int column, Date trade_date, Date settle_date) {
   console_.move_cursor(7, column);
-  write_date(console_, trade_date);
+  write_date(console_, trade_date, rules_.calendar);
   blank_cell(console_, 8, column, WIDE_CELL);
-  write_date(console_, settle_date);
+  write_date(console_, settle_date, rules_.calendar);
 }
 
 bool Calculator::accept_open_trade_date(int64_t number) {
   Position& p = position_;
-  const Date trade_date = date_of_entry(number, console_.system_date());
-  const TradeDateCheck check = check_open_trade_date(trade_date, rates_);
+  const Date trade_date = date_of_entry(number, console_.system_date(), rules_);
+  const TradeDateCheck check = check_open_trade_date(trade_date, rates_, rules_);
   if (check.refusal != Refusal::NONE) return false;
   p.open_trade_date = trade_date;
   p.open_settle_date = check.settle_date;
@@ -168,15 +172,15 @@ bool Calculator::accept_open_trade_date(int64_t number) {
 }
 
 bool Calculator::accept_open_price(int64_t number) {
-  if (check_open_price(number) != Refusal::NONE) return false;
+  if (check_open_price(number, rules_) != Refusal::NONE) return false;
   position_.open_price = static_cast<Yen>(number);
   write_cell(console_, 9, OPEN_COLUMN, WIDE_CELL, format_yen(position_.open_price));
   return true;
 }
 
 bool Calculator::accept_shares(int64_t number) {
-  const int64_t shares = shares_of_entry(number);
-  if (check_shares(shares, position_.open_price) != Refusal::NONE) return false;
+  const int64_t shares = shares_of_entry(number, rules_);
+  if (check_shares(shares, position_.open_price, rules_) != Refusal::NONE) return false;
   position_.shares = static_cast<int32_t>(shares);
   console_.move_cursor(10, OPEN_COLUMN);
   console_.write(pad_left(std::to_string(shares), WIDE_CELL));
@@ -185,8 +189,8 @@ bool Calculator::accept_shares(int64_t number) {
 
 bool Calculator::accept_close_trade_date(int64_t number) {
   Position& p = position_;
-  const Date trade_date = date_of_entry(number, console_.system_date());
-  const TradeDateCheck check = check_close_trade_date(p, trade_date, rates_);
+  const Date trade_date = date_of_entry(number, console_.system_date(), rules_);
+  const TradeDateCheck check = check_close_trade_date(p, trade_date, rates_, rules_);
   if (check.refusal != Refusal::NONE) return false;
   p.close_trade_date = trade_date;
   p.close_settle_date = check.settle_date;
@@ -196,11 +200,11 @@ bool Calculator::accept_close_trade_date(int64_t number) {
 
 bool Calculator::accept_close_price(int64_t number) {
   Position& p = position_;
-  if (check_close_price(number, p.shares) != Refusal::NONE) return false;
+  if (check_close_price(number, p.shares, rules_) != Refusal::NONE) return false;
   p.close_price = static_cast<Yen>(number);
   write_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL, format_yen(p.close_price));
-  compute_position(p, p.close_price, side_, rates_);
-  show_results(console_, p, side_);
-  show_break_even(console_, find_break_even(p, side_, rates_));
+  compute_position(p, p.close_price, side_, rates_, rules_);
+  show_results(console_, p, side_, rules_);
+  show_break_even(console_, find_break_even(p, side_, rates_, rules_));
   return true;
 }

@@ -6,10 +6,14 @@
 #include "form/field_entry.h"
 #include "interest/rate_table.h"
 #include "record/position.h"
+#include "rules/rule_set.h"
 
 class Calculator {
  public:
-  Calculator(Console& console, const RateTable& rates) : console_(console), rates_(rates) {}
+  Calculator(Console& console, const RateTable& rates, const RuleSet& rules)
+      : console_(console), rates_(rates), rules_(rules) {}
+  // Under the 1997 rules.
+  Calculator(Console& console, const RateTable& rates);
 
   // Runs until the user leaves; returns the key that ended the program (ESC,
   // or end of input or a signal). The cursor is then at row 23, column 1.
@@ -41,6 +45,7 @@ class Calculator {
 
   Console& console_;
   const RateTable& rates_;
+  const RuleSet& rules_;
   Position position_;
   Side side_ = SIDE_BUY;
   KeyCode exit_key_ = KEY_ESC;

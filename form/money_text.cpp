@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
+#include "rules/rules_1997.h"
+
 std::string format_yen(Yen amount) {
   // Widened first so that the most negative amount has an absolute value too.
   const int64_t wide = amount;
@@ -18,14 +22,20 @@ std::string format_yen(Yen amount) {
   return text;
 }
 
-std::string date_text(Date date) {
+std::string date_text(Date date, const CalendarRules& calendar) {
   const long year = date / 10000;
   const long month = (date % 10000) / 100;
   const long day = date % 100;
   char text[48];
   std::snprintf(text, sizeof text, "%4ld/%02ld/%02ld (%3s)", year, month, day,
-                day_names[weekday_of(date)]);
+                day_names[weekday_of(date, calendar)]);
   return text;
 }
 
-void write_date(Console& console, Date date) { console.write(date_text(date)); }
+std::string date_text(Date date) { return date_text(date, RULES_1997.calendar); }
+
+void write_date(Console& console, Date date, const CalendarRules& calendar) {
+  console.write(date_text(date, calendar));
+}
+
+void write_date(Console& console, Date date) { write_date(console, date, RULES_1997.calendar); }

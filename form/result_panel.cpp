@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calendar/trading_calendar.h"
 #include "form/money_text.h"
 
 void blank_cell(Console& console, int row, int column, int width) {
@@ -15,7 +16,7 @@ void write_cell(Console& console, int row, int column, int width, const std::str
   console.write(pad_left(text, width));
 }
 
-void show_results(Console& console, const Position& p, Side side) {
+void show_results(Console& console, const Position& p, Side side, const RuleSet& rules) {
   // A margin buy sells when it closes, a margin sell when it opens; the
   // charges on the sale stand in the selling trade's column.
   const int selling_column = side == SIDE_BUY ? CLOSE_COLUMN : OPEN_COLUMN;
@@ -32,7 +33,7 @@ void show_results(Console& console, const Position& p, Side side) {
   // A long interest text is written whole from the cell's first column.
   const std::string interest_text =
       format_yen(p.interest) + " (" +
-      std::to_string(day_count(p.open_settle_date, p.close_settle_date)) + ")";
+      std::to_string(day_count(p.open_settle_date, p.close_settle_date, rules.calendar)) + ")";
   write_cell(console, 17, selling_column, WIDE_CELL, interest_text);
   write_cell(console, 19, CLOSE_COLUMN, WIDE_CELL, format_yen(p.assessed_net_profit));
   write_cell(console, 20, CLOSE_COLUMN, WIDE_CELL, format_yen(p.profit));
@@ -40,7 +41,10 @@ void show_results(Console& console, const Position& p, Side side) {
 
   // What withholding leaves after its tax, against self-assessment; the cell
   // is cleared first so that an advantage shown for an earlier price goes.
+  // Where a withholding account pays the self-assessed tax, there is nothing
+  // to compare.
   blank_cell(console, 20, COST_COLUMN, NARROW_CELL);
+  if (!rules.taxes.withholding_differs()) return;
   const int64_t after_withholding = int64_t{p.net_sale_proceeds} - p.buy_side_cost;
   if (after_withholding > p.assessed_net_profit) {
     console.write(pad_left(format_yen(static_cast<Yen>(after_withholding - p.assessed_net_profit)),

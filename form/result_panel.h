@@ -4,6 +4,7 @@
 #include "charges/break_even.h"
 #include "form/console.h"
 #include "record/position.h"
+#include "rules/rule_set.h"
 
 // Where the form's cells stand: the opening trade's column, the closing
 // trade's, and the bottom-left column of the narrow cells.
@@ -13,8 +14,9 @@ constexpr int COST_COLUMN = 6;
 constexpr int WIDE_CELL = 16;
 constexpr int NARROW_CELL = 12;
 
-// The figures of the closing price just entered, cell by cell.
-void show_results(Console& console, const Position& position, Side side);
+// The figures of the closing price just entered, cell by cell, by the rule
+// set's day counts and taxes.
+void show_results(Console& console, const Position& position, Side side, const RuleSet& rules);
 
 // The break-even price at row 21, column 36, or "----" when the search found
 // none within the amounts a position can hold.

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
 #include "interest/extended_float.h"
+#include "rules/rules_1997.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ int64_t truncate_to_int64(double value) {
 }  // namespace
 
 int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen open_amount,
-                             Side side, const RateTable& rates) {
+                             Side side, const RateTable& rates, const RuleSet& rules) {
+  const CalendarRules& calendar = rules.calendar;
   const auto& entries = rates.entries;
   // The sentinel is the last entry either search may reach, whatever the
   // dates, so nothing behind it is ever read.
@@ -54,31 +56,56 @@ int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen 
   // position opened before the table begins is charged at the first rate.
   int current = next > 0 ? next - 1 : 0;
 
+  // Whether the walk moves on to the next entry. Under the 1997 rules a
+  // period starting on the closing settlement date itself is not used; the
+  // sentinel is never a period.
+  const auto moves_on = [&](int following) {
+    const Date start = entries[following].start_date;
+    return start < close_settle_date || (rules.interest.closing_day_at_its_period_rate &&
+                                         following < sentinel && start == close_settle_date);
+  };
   double sum = 0.0;
-  // A period starting on the closing settlement date itself is not used.
-  while (current < sentinel && entries[current + 1].start_date < close_settle_date) {
+  while (current < sentinel && moves_on(current + 1)) {
     const Date next_start = entries[current + 1].start_date;
-    const int days = day_count(from, next_start) - 1;
+    const int days = day_count(from, next_start, calendar) - 1;
     sum = add_stretch(sum, open_amount, rate_of(entries[current], side), days);
     from = next_start;
     ++current;
   }
   sum = add_stretch(sum, open_amount, rate_of(entries[current], side),
-                    day_count(from, close_settle_date));
+                    day_count(from, close_settle_date, calendar));
 
   return truncate_to_int64(side == SIDE_SELL ? -sum : sum);
 }
 
-Yen accrue_interest(const Position& position, Side side, const RateTable& rates) {
+Yen accrue_interest(const Position& position, Side side, const RateTable& rates,
+                    const RuleSet& rules) {
   const int64_t wide = accrue_interest_wide(position.open_settle_date, position.close_settle_date,
-                                            position.open_amount, side, rates);
+                                            position.open_amount, side, rates, rules);
   return static_cast<Yen>(static_cast<uint32_t>(wide));
 }
 
-bool rates_cover_opening(const RateTable& rates, Date open_settle_date) {
+bool rates_cover_opening(const RateTable& rates, Date open_settle_date, const RuleSet& rules) {
   if (rates.periods < 1 || rates.periods > MAX_RATE_PERIODS) return false;
-  return open_settle_date > rates.entries[0].start_date &&
-         open_settle_date <= rates.entries[rates.periods].start_date;
+  const Date first_start = rates.entries[0].start_date;
+  const bool after_first_start = rules.interest.first_period_start_covered
+                                     ? open_settle_date >= first_start
+                                     : open_settle_date > first_start;
+  return after_first_start && open_settle_date <= rates.entries[rates.periods].start_date;
+}
+
+int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen open_amount,
+                             Side side, const RateTable& rates) {
+  return accrue_interest_wide(open_settle_date, close_settle_date, open_amount, side, rates,
+                              RULES_1997);
+}
+
+Yen accrue_interest(const Position& position, Side side, const RateTable& rates) {
+  return accrue_interest(position, side, rates, RULES_1997);
+}
+
+bool rates_cover_opening(const RateTable& rates, Date open_settle_date) {
+  return rates_cover_opening(rates, open_settle_date, RULES_1997);
 }
 
 bool rates_cover_closing(const RateTable& rates, Date close_settle_date) {

@@ -25,7 +25,7 @@ struct Position {
   Yen close_amount = 0;
   Yen open_commission = 0;
   Yen close_commission = 0;
-  int16_t management_fee = 0;
+  Yen management_fee = 0;
   Yen interest = 0;  // negative for a margin sell: a credit
   Yen transaction_tax = 0;
   Yen assessed_tax = 0;

@@ -10,7 +10,7 @@
 // Every derived figure, in the record's order.
 struct Figures {
   Yen open_amount, close_amount, open_commission, close_commission;
-  int16_t management_fee;
+  Yen management_fee;
   Yen interest, transaction_tax, assessed_tax, withholding_tax, buy_side_cost, net_sale_proceeds,
       assessed_net_profit, profit;
 };

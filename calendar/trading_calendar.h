@@ -1,0 +1,29 @@
+// The trading calendar of a rule set: each question answered by the
+// calendar, settlement cycle and date forms that the rules name. Every
+// function is a pure function of its arguments.
+#pragma once
+
+#include <cstdint>
+
+#include "record/date.h"
+#include "rules/rule_set.h"
+
+// 0 = Sunday ... 6 = Saturday.
+int16_t weekday_of(Date date, const CalendarRules& rules);
+
+// True if the exchange trades on that day.
+bool is_business_day(Date date, const CalendarRules& rules);
+
+// The following calendar day.
+Date next_day(Date date, const CalendarRules& rules);
+
+// The business day the settlement cycle gives for the trade date (the trade
+// date itself never counts).
+Date settlement_date(Date trade_date, const CalendarRules& rules);
+
+// Days from the earlier to the later date, both included; equal dates give 1.
+int32_t day_count(Date a, Date b, const CalendarRules& rules);
+
+// A typed (or rate-file) number as a date by the rules' date forms,
+// completed from today; 0 for anything that is not a date they accept.
+Date parse_date_entry(int32_t entry, const YearMonthDay& today, const CalendarRules& rules);
