@@ -189,6 +189,21 @@ bool is_business_day_serial(int64_t serial) {
   return !is_national_holiday_serial(serial);
 }
 
+// The day on which the n-th month after the opening is complete.
+int64_t month_completed_on(const Civil& opening, int64_t months) {
+  const int64_t month_index = opening.month - 1 + months;
+  const int64_t year = opening.year + floor_div(month_index, 12);
+  const int64_t month = month_index - floor_div(month_index, 12) * 12 + 1;
+  const int64_t length = length_of_month(year, month);
+  int64_t serial = serial_of(year, month, opening.day < length ? opening.day : length);
+  // Closures last a few days at most (ten in 2019); the bound only stops a
+  // walk in years no calendar covers.
+  for (int step = 0; step < MAX_SETTLEMENT_STEPS && !is_business_day_serial(serial); ++step) {
+    --serial;
+  }
+  return serial;
+}
+
 }  // namespace
 
 int16_t month_length_2026(int32_t year, int16_t month) {
@@ -226,4 +241,23 @@ Date settlement_date_2026(Date trade_date) {
     }
   }
   return date_of(civil_of(serial));
+}
+
+int32_t completed_months_2026(Date opening_trade_date, Date closing_trade_date) {
+  const int64_t opening_serial = serial_of(opening_trade_date);
+  const int64_t closing_serial = serial_of(closing_trade_date);
+  if (closing_serial <= opening_serial) {
+    return 0;
+  }
+  const Civil opening = civil_of(opening_serial);
+  const Civil closing = civil_of(closing_serial);
+  // A month can be complete up to a closure before its day, so the count may
+  // run one past the calendar months between the two dates, never two.
+  for (int64_t months = (closing.year - opening.year) * 12 + closing.month - opening.month + 1;
+       months > 0; --months) {
+    if (month_completed_on(opening, months) <= closing_serial) {
+      return static_cast<int32_t>(months);
+    }
+  }
+  return 0;
 }

@@ -57,3 +57,10 @@ bool is_business_day_2026(Date date);
 // for trades before FIRST_T_PLUS_2_TRADE_DATE, the second from it on. The
 // trade date itself never counts.
 Date settlement_date_2026(Date trade_date);
+
+// Months completed from the opening trade date to the closing trade date,
+// whole years included. The n-th month is complete once the closing date has
+// reached the opening date's day of the n-th month after it (that month's
+// last day when it is shorter), or, when that day is not a business day, the
+// business day before it. 0 when the closing date is not after the opening.
+int32_t completed_months_2026(Date opening_trade_date, Date closing_trade_date);

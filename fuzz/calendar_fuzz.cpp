@@ -32,6 +32,8 @@ void run_calendar_on(Date number) {
   sink = sink + is_business_day_2026(number) + next_day_2026(number) % 7;
   sink = sink + previous_day_2026(number) % 7 + settlement_date_2026(number) % 7;
   sink = sink + day_count_2026(number, 19970415) % 7 + day_count_2026(20261220, number) % 7;
+  sink = sink + completed_months_2026(number, 20261220) % 7;
+  sink = sink + completed_months_2026(19970415, number) % 7;
 }
 
 // Under today's rules every accepted date lies in the calendar's years, and
@@ -58,6 +60,13 @@ void check_accepted_2026(Date date, int32_t entry, const YearMonthDay& today) {
   }
   FUZZ_CHECK(business_days == (date < FIRST_T_PLUS_2_TRADE_DATE ? 3 : 2));
   FUZZ_CHECK(day_count_2026(date, settle) == day_number_2026(settle) - day_number_2026(date) + 1);
+
+  // A year to the day is twelve months, whatever closures lie before it.
+  FUZZ_CHECK(completed_months_2026(date, date) == 0);
+  const Date year_later = date + 10000;
+  if (year_later <= LAST_DATE_2026 && is_valid_date(year_later)) {
+    FUZZ_CHECK(completed_months_2026(date, year_later) == 12);
+  }
 }
 
 void check_accepted(Date date, int32_t entry, const YearMonthDay& today) {

@@ -243,6 +243,36 @@ TEST(SettlementDate2026, TPlus3BecomesTPlus2On16July2019) {
   }
 }
 
+TEST(CompletedMonths2026, AMonthIsCompleteOnItsDayOrTheBusinessDayBefore) {
+  struct Case {
+    Date opening;
+    Date closing;
+    int32_t months;
+    const char* why;
+  };
+  const Case cases[] = {
+      {20260105, 20260204, 0, "a day short of a month"},
+      {20260105, 20260205, 1, "the same day of the next month"},
+      {20260105, 20260105, 0, "closed on the opening day"},
+      {20260105, 20251205, 0, "a closing date before the opening"},
+      {20260130, 20260226, 0, "30 February is 28 February, a Saturday: due on the 27th"},
+      {20260130, 20260227, 1, "due on the business day before the month's last day"},
+      {20251031, 20260227, 4, "31 February: the last day, a Saturday"},
+      {20260406, 20260430, 0, "6 May 2026 is a holiday: due on 1 May"},
+      {20260406, 20260501, 1, "the business day before the Golden Week"},
+      {20251201, 20251229, 0, "1 January is closed: due on 30 December"},
+      {20251201, 20251230, 1, "the last trading day of the year"},
+      {20190405, 20190426, 1, "5 May 2019 is a holiday: due ten days before, on 26 April"},
+      {20251001, 20261130, 13, "a month short of fourteen"},
+      {20251001, 20261201, 14, "whole years count"},
+      {19950104, 20991230, 1259, "the whole calendar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.opening) + " to " + describe(c.closing) + ": " + c.why);
+    EXPECT_EQ(completed_months_2026(c.opening, c.closing), c.months);
+  }
+}
+
 // Whatever the Date, every function returns and the weekday names a day.
 TEST(Calendar2026, EveryDateIsHandled) {
   const Date dates[] = {
@@ -265,6 +295,8 @@ TEST(Calendar2026, EveryDateIsHandled) {
     is_national_holiday(date);
     settlement_date_2026(date);
     previous_day_2026(date);
+    completed_months_2026(19970415, date);
+    completed_months_2026(date, 20261220);
   }
 }
 
