@@ -93,3 +93,11 @@ bool compute_position_checked(Position& position, Yen close_price, Side side,
 void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates) {
   compute_position(position, close_price, side, rates, RULES_1997);
 }
+
+bool withholding_advantage(const Position& p, const RuleSet& rules, int64_t& advantage) {
+  if (!rules.taxes.withholding_differs()) return false;
+  const int64_t after_withholding = int64_t{p.net_sale_proceeds} - p.buy_side_cost;
+  if (after_withholding <= p.assessed_net_profit) return false;
+  advantage = after_withholding - p.assessed_net_profit;
+  return true;
+}

@@ -19,3 +19,8 @@ bool compute_position_checked(Position& position, Yen close_price, Side side,
 void compute_position(Position& position, Yen close_price, Side side, const RateTable& rates);
 bool compute_position_checked(Position& position, Yen close_price, Side side,
                               const RateTable& rates);
+
+// What withholding leaves after its tax, against self-assessment, when it
+// leaves more; false when it does not, or the rule set taxes both alike, and
+// the form's cell stays blank.
+bool withholding_advantage(const Position& position, const RuleSet& rules, int64_t& advantage);

@@ -7,39 +7,12 @@
 #include "charges/break_even.h"
 #include "charges/position_calc.h"
 #include "charges/position_check.h"
+#include "form/form_view.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
 #include "rules/rules_1997.h"
 
 namespace {
-
-constexpr const char* BUY_LINE = "１：信用買い";
-constexpr const char* SELL_LINE = "２：信用売り";
-
-constexpr const char* HEADER[2] = {
-    "                       【買】           【売】    \n",
-    "                       【売】           【買】    \n",
-};
-
-constexpr std::array<const char*, 17> FORM_LINES = {
-    "    +------------+----------------+----------------+\n",
-    "    |  　　約定日|                |                |\n",
-    "    |　  　受渡日|                |                |\n",
-    "    |        株価|                |                |\n",
-    "    |        株数|                |                |\n",
-    "    +------------+----------------+----------------+\n",
-    "    |    約定代金|                |                |\n",
-    "    |  委託手数料|                |                |\n",
-    "    |      取引税|                |                |\n",
-    "    |  譲渡益課税|                |                |\n",
-    "    |      管理費|                |                |\n",
-    "    |  金利(日数)|                |                |\n",
-    "    +------------+--+-------------+----------------+\n",
-    "    |            |損|     源泉徴集|                |\n",
-    "    |            |  |     申告分離|                |\n",
-    "    |            |益|       分岐値|                |\n",
-    "    +------------+--+-------------+----------------+\n",
-};
 
 // Where each field's entry is typed.
 struct FieldCell {
@@ -77,29 +50,17 @@ KeyCode Calculator::run() {
 }
 
 bool Calculator::new_calculation() {
-  console_.clear_screen();
-  console_.write(std::string(BANNER) + "\n");
+  draw_banner(console_);
   if (!select_side()) return false;
-  draw_form();
+  draw_form(console_, side_);
   return true;
 }
 
 bool Calculator::select_side() {
   // Line 1 is highlighted at every start, whatever was chosen before.
   bool buy_highlighted = true;
-  const auto show_line = [this](int row, const char* text, bool highlighted) {
-    console_.move_cursor(row, 4);
-    if (highlighted) {
-      console_.reverse_video();
-    } else {
-      console_.normal_video();
-    }
-    console_.write(text);
-  };
   for (;;) {
-    show_line(3, BUY_LINE, buy_highlighted);
-    show_line(4, SELL_LINE, !buy_highlighted);
-    console_.normal_video();
+    draw_selector(console_, buy_highlighted);
 
     const KeyCode key = console_.read_key();
     if (key == KEY_ENTER) {
@@ -114,12 +75,6 @@ bool Calculator::select_side() {
     }
     buy_highlighted = !buy_highlighted;
   }
-}
-
-void Calculator::draw_form() {
-  console_.move_cursor(5, 1);
-  console_.write(HEADER[side_]);
-  for (const char* line : FORM_LINES) console_.write(line);
 }
 
 FieldEntry Calculator::read_field(Field field) {
@@ -153,13 +108,6 @@ Calculator::Field Calculator::accept(Field field, int64_t number) {
   return field;
 }
 
-void Calculator::show_trade_date(int column, Date trade_date, Date settle_date) {
-  console_.move_cursor(7, column);
-  write_date(console_, trade_date, rules_.calendar);
-  blank_cell(console_, 8, column, WIDE_CELL);
-  write_date(console_, settle_date, rules_.calendar);
-}
-
 bool Calculator::accept_open_trade_date(int64_t number) {
   Position& p = position_;
   const Date trade_date = date_of_entry(number, console_.system_date(), rules_);
@@ -167,14 +115,14 @@ bool Calculator::accept_open_trade_date(int64_t number) {
   if (check.refusal != Refusal::NONE) return false;
   p.open_trade_date = trade_date;
   p.open_settle_date = check.settle_date;
-  show_trade_date(OPEN_COLUMN, p.open_trade_date, p.open_settle_date);
+  show_trade_date(console_, OPEN_COLUMN, p.open_trade_date, p.open_settle_date, rules_.calendar);
   return true;
 }
 
 bool Calculator::accept_open_price(int64_t number) {
   if (check_open_price(number, rules_) != Refusal::NONE) return false;
   position_.open_price = static_cast<Yen>(number);
-  write_cell(console_, 9, OPEN_COLUMN, WIDE_CELL, format_yen(position_.open_price));
+  show_open_price(console_, position_.open_price);
   return true;
 }
 
@@ -182,8 +130,7 @@ bool Calculator::accept_shares(int64_t number) {
   const int64_t shares = shares_of_entry(number, rules_);
   if (check_shares(shares, position_.open_price, rules_) != Refusal::NONE) return false;
   position_.shares = static_cast<int32_t>(shares);
-  console_.move_cursor(10, OPEN_COLUMN);
-  console_.write(pad_left(std::to_string(shares), WIDE_CELL));
+  show_shares(console_, position_.shares);
   return true;
 }
 
@@ -194,7 +141,7 @@ bool Calculator::accept_close_trade_date(int64_t number) {
   if (check.refusal != Refusal::NONE) return false;
   p.close_trade_date = trade_date;
   p.close_settle_date = check.settle_date;
-  show_trade_date(CLOSE_COLUMN, p.close_trade_date, p.close_settle_date);
+  show_trade_date(console_, CLOSE_COLUMN, p.close_trade_date, p.close_settle_date, rules_.calendar);
   return true;
 }
 
@@ -202,7 +149,7 @@ bool Calculator::accept_close_price(int64_t number) {
   Position& p = position_;
   if (check_close_price(number, p.shares, rules_) != Refusal::NONE) return false;
   p.close_price = static_cast<Yen>(number);
-  write_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL, format_yen(p.close_price));
+  show_close_price(console_, p.close_price);
   compute_position(p, p.close_price, side_, rates_, rules_);
   show_results(console_, p, side_, rules_);
   show_break_even(console_, find_break_even(p, side_, rates_, rules_));

@@ -4,6 +4,7 @@
 
 #include "form/console.h"
 #include "form/field_entry.h"
+#include "form/form_view.h"
 #include "interest/rate_table.h"
 #include "record/position.h"
 #include "rules/rule_set.h"
@@ -31,7 +32,6 @@ class Calculator {
   bool new_calculation();
   // Sets the side the user picks; false when the program is to end instead.
   bool select_side();
-  void draw_form();
 
   FieldEntry read_field(Field field);
   // Handles a number typed into a field; returns the field that is current next.
@@ -41,7 +41,6 @@ class Calculator {
   bool accept_shares(int64_t number);
   bool accept_close_trade_date(int64_t number);
   bool accept_close_price(int64_t number);
-  void show_trade_date(int column, Date trade_date, Date settle_date);
 
   Console& console_;
   const RateTable& rates_;
@@ -50,6 +49,3 @@ class Calculator {
   Side side_ = SIDE_BUY;
   KeyCode exit_key_ = KEY_ESC;
 };
-
-// The banner on the first row.
-constexpr const char* BANNER = "KZ97.EXE 信用取引手数料計算 Ver.2.3";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calendar/trading_calendar.h"
+#include "charges/position_calc.h"
 #include "form/money_text.h"
 
 void blank_cell(Console& console, int row, int column, int width) {
@@ -44,11 +45,9 @@ void show_results(Console& console, const Position& p, Side side, const RuleSet&
   // Where a withholding account pays the self-assessed tax, there is nothing
   // to compare.
   blank_cell(console, 20, COST_COLUMN, NARROW_CELL);
-  if (!rules.taxes.withholding_differs()) return;
-  const int64_t after_withholding = int64_t{p.net_sale_proceeds} - p.buy_side_cost;
-  if (after_withholding > p.assessed_net_profit) {
-    console.write(pad_left(format_yen(static_cast<Yen>(after_withholding - p.assessed_net_profit)),
-                           NARROW_CELL));
+  int64_t advantage = 0;
+  if (withholding_advantage(p, rules, advantage)) {
+    console.write(pad_left(format_yen(static_cast<Yen>(advantage)), NARROW_CELL));
   }
 }
 

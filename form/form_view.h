@@ -1,0 +1,37 @@
+// The form's screen, piece by piece as the field walk draws it, and whole as
+// it stands after a closing price has been taken.
+#pragma once
+
+#include "charges/break_even.h"
+#include "form/console.h"
+#include "record/position.h"
+#include "rules/rule_set.h"
+
+// The banner on the first row.
+constexpr const char* BANNER = "KZ97.EXE 信用取引手数料計算 Ver.2.3";
+
+// Clears the screen and writes the banner on row 1.
+void draw_banner(Console& console);
+
+// The two selector lines on rows 3 and 4, one of them highlighted; the video
+// is normal afterwards.
+void draw_selector(Console& console, bool buy_highlighted);
+
+// The header for the side on row 5 and the form's 17 lines below it; the
+// cursor is left at row 23, column 1.
+void draw_form(Console& console, Side side);
+
+// A trade date and its settlement date in rows 7 and 8 of the column.
+void show_trade_date(Console& console, int column, Date trade_date, Date settle_date,
+                     const CalendarRules& calendar);
+
+// The inputs in their cells.
+void show_open_price(Console& console, Yen open_price);
+void show_shares(Console& console, int32_t shares);
+void show_close_price(Console& console, Yen close_price);
+
+// The whole screen as the form leaves it once the position's closing price
+// has been taken: the same steps in the same order as the field walk, with
+// the side picked in the selector.
+void draw_calculation(Console& console, Side side, const Position& position,
+                      const BreakEven& break_even, const RuleSet& rules);
