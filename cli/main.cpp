@@ -2,20 +2,17 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "cli/batch.h"
+#include "cli/options.h"
+#include "cli/single.h"
 #include "form/calculator.h"
 #include "form/terminal.h"
 #include "interest/rate_table.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: kz97 [--help | --version]\n"
-    "Calculates the charges, interest, profit and break-even price of one margin\n"
-    "position. The margin interest rates are read from the first KZ.ITR found in\n"
-    "the current directory, the directories of PATH, $XDG_CONFIG_HOME/kz97\n"
-    "(~/.config/kz97 by default) and " KZ_DATA_DIR ".\n";
 
 int exit_status(KeyCode exit_key) {
   switch (exit_key) {
@@ -33,40 +30,57 @@ int exit_status(KeyCode exit_key) {
   }
 }
 
+// The rate file named on the command line, or the first one found.
+RateFileResult load_rates(const Options& options, const YearMonthDay& today, RateTable& rates) {
+  if (!options.rates_file.empty()) return load_rate_file(options.rates_file, today, rates);
+  return load_rate_table(DataFileSearch::from_environment(), today, rates);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(USAGE, stdout);
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("kz97 %s\n", KZ_VERSION);
-      return 0;
-    }
-    std::fputs(USAGE, stderr);
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedOptions parsed = parse_options(arguments);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "kz97: %s\n%s", parsed.error.c_str(), usage().c_str());
     return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.command == Command::HELP) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.command == Command::VERSION) {
+    std::printf("kz97 %s\n", KZ_VERSION);
+    return 0;
   }
   std::setlocale(LC_CTYPE, "");
 
   // The table is loaded before the terminal is touched, so that a rate file
   // that cannot be used leaves nothing but its one message.
   // Short dates in the rate file are completed from today, as typed ones are.
+  const YearMonthDay today = local_date();
   RateTable rates;
-  const RateFileResult loaded =
-      load_rate_table(DataFileSearch::from_environment(), local_date(), rates);
+  const RateFileResult loaded = load_rates(options, today, rates);
   if (!loaded.ok) {
-    std::fputs(loaded.message.c_str(), stdout);
+    // The form writes the message where its screen would have been; calc
+    // keeps standard output for figures.
+    std::fputs(loaded.message.c_str(), options.command == Command::CALC ? stderr : stdout);
     std::fflush(stdout);
     std::fputs(loaded.hint.c_str(), stderr);
     return 1;
   }
 
+  if (options.command == Command::CALC) {
+    const RuleSet& rules = *options.rule_set;
+    return options.batch ? run_batch(options, rates, rules, today)
+                         : run_single(options, rates, rules, today);
+  }
+
   KeyCode exit_key;
   {
     TerminalConsole console;
-    Calculator calculator(console, rates);
+    Calculator calculator(console, rates, *options.rule_set);
     exit_key = calculator.run();
     console.flush();
   }

@@ -1,0 +1,256 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/record.h"
+
+namespace {
+
+constexpr int FIELD_COUNT = 6;
+constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"side",   "open_date",  "open_price",
+                                                  "shares", "close_date", "close_price"};
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Splits a line into CSV fields: commas separate them, a field may be quoted
+// ("1,000"), a doubled quote in it stands for one. Returns the number of
+// fields found (counting on past FIELD_COUNT), or -1 for a quote that does
+// not close or is followed by something other than a comma.
+int split_fields(std::string_view line, std::string_view (&fields)[FIELD_COUNT],
+                 std::string (&unquoted)[FIELD_COUNT]) {
+  int count = 0;
+  size_t i = 0;
+  while (true) {
+    std::string_view field;
+    size_t start = i;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    if (start < line.size() && line[start] == '"') {
+      size_t j = start + 1;
+      bool doubled = false;
+      while (true) {
+        const size_t quote = line.find('"', j);
+        if (quote == line.npos) return -1;
+        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+          doubled = true;
+          j = quote + 2;
+          continue;
+        }
+        field = line.substr(start + 1, quote - start - 1);
+        i = quote + 1;
+        break;
+      }
+      if (doubled && count < FIELD_COUNT) {
+        std::string& plain = unquoted[count];
+        plain.clear();
+        for (size_t k = 0; k < field.size(); ++k) {
+          plain.push_back(field[k]);
+          if (field[k] == '"') ++k;
+        }
+        field = plain;
+      }
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i < line.size() && line[i] != ',') return -1;
+    } else {
+      const size_t comma = line.find(',', i);
+      field = trimmed(line.substr(i, comma == line.npos ? line.npos : comma - i));
+      i = comma == line.npos ? line.size() : comma;
+    }
+    if (count < FIELD_COUNT) fields[count] = field;
+    ++count;
+    if (i >= line.size()) return count;
+    ++i;  // the comma
+  }
+}
+
+bool is_blank(std::string_view line) { return trimmed(line).empty(); }
+
+bool is_header(std::string_view line) {
+  std::string_view fields[FIELD_COUNT];
+  std::string unquoted[FIELD_COUNT];
+  if (split_fields(line, fields, unquoted) != FIELD_COUNT) return false;
+  for (int i = 0; i < FIELD_COUNT; ++i) {
+    const std::string_view name = FIELD_NAMES[i];
+    if (fields[i].size() != name.size()) return false;
+    for (size_t k = 0; k < name.size(); ++k) {
+      const char c = fields[i][k];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[k]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void BatchReader::start_output(std::string& out) {
+  if (output_started_) return;
+  output_started_ = true;
+  if (format_ == OutputFormat::CSV) out.append(BATCH_CSV_HEADER);
+}
+
+void BatchReader::refuse(std::string_view error, std::string& out, std::string& err) {
+  any_refused_ = true;
+  if (format_ == OutputFormat::JSON) {
+    append_batch_json_record(out, line_number_, nullptr, error);
+  } else {
+    append_batch_csv_record(out, line_number_, nullptr, error);
+  }
+  err.append("kz97: line ");
+  err.append(std::to_string(line_number_));
+  err.append(": ");
+  err.append(error);
+  err.push_back('\n');
+}
+
+void BatchReader::take_position(std::string_view line, std::string& out, std::string& err) {
+  std::string_view fields[FIELD_COUNT];
+  const int count = split_fields(line, fields, unquoted_);
+  if (count < 0) {
+    refuse("a quoted field is not closed, or is followed by more than a comma", out, err);
+    return;
+  }
+  if (count != FIELD_COUNT) {
+    refuse(std::to_string(count) + (count == 1 ? " field" : " fields") + ", expected 6", out, err);
+    return;
+  }
+  const PositionText text{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+  const Calculation calculation = calculate(text, rates_, rules_, today_);
+  if (!calculation.ok) {
+    refuse(std::string(FIELD_NAMES[static_cast<int>(calculation.field)]) + " \"" +
+               shown_value(calculation.value) + "\": " + calculation.reason,
+           out, err);
+    return;
+  }
+  if (format_ == OutputFormat::JSON) {
+    append_batch_json_record(out, line_number_, &calculation, {});
+  } else {
+    append_batch_csv_record(out, line_number_, &calculation, {});
+  }
+}
+
+void BatchReader::take_line(std::string_view line, std::string& out, std::string& err) {
+  ++line_number_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line_number_ == 1) {
+    if (line.starts_with(BYTE_ORDER_MARK)) line.remove_prefix(BYTE_ORDER_MARK.size());
+    if (!is_header(line)) {
+      header_refused_ = true;
+      err.append("kz97: line 1: \"" + shown_value(line) + "\": not the header " +
+                 std::string(BATCH_INPUT_HEADER) + "\n");
+      return;
+    }
+    start_output(out);
+    return;
+  }
+  if (is_blank(line)) return;
+  take_position(line, out, err);
+}
+
+void BatchReader::feed(std::string_view bytes, std::string& out, std::string& err) {
+  while (!bytes.empty() && !header_refused_) {
+    const size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (end == bytes.npos) {
+      // The line goes on in the next piece; keep no more than a line may hold.
+      if (!too_long_ && partial_.size() + piece.size() > MAX_BATCH_LINE) {
+        too_long_ = true;
+        partial_.clear();
+      }
+      if (!too_long_) partial_.append(piece);
+      return;
+    }
+    bytes.remove_prefix(end + 1);
+    if (too_long_ || partial_.size() + piece.size() > MAX_BATCH_LINE) {
+      too_long_ = false;
+      partial_.clear();
+      ++line_number_;
+      if (line_number_ == 1) {
+        header_refused_ = true;
+        err.append("kz97: line 1: not the header " + std::string(BATCH_INPUT_HEADER) + "\n");
+        return;
+      }
+      refuse("longer than " + std::to_string(MAX_BATCH_LINE) + " bytes", out, err);
+      continue;
+    }
+    if (partial_.empty()) {
+      take_line(piece, out, err);
+    } else {
+      partial_.append(piece);
+      take_line(partial_, out, err);
+      partial_.clear();
+    }
+  }
+}
+
+void BatchReader::finish(std::string& out, std::string& err) {
+  if (!header_refused_ && (too_long_ || !partial_.empty())) feed("\n", out, err);
+  // An empty input still gives the header of the output.
+  if (!header_refused_) start_output(out);
+}
+
+namespace {
+
+// Writes all of the text; false when the output cannot take it.
+bool write_all(int fd, std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  text.clear();
+  return true;
+}
+
+// A shell's status for a program whose output's reader has gone.
+constexpr int OUTPUT_CLOSED_STATUS = 141;
+
+int output_failed() {
+  if (errno == EPIPE) return OUTPUT_CLOSED_STATUS;
+  const std::string message = std::string("kz97: standard output: ") + std::strerror(errno) + "\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
+  return 1;
+}
+
+}  // namespace
+
+int run_batch(const Options& options, const RateTable& rates, const RuleSet& rules,
+              const YearMonthDay& today) {
+  BatchReader reader(options.format, rates, rules, today);
+  std::string out;
+  std::string err;
+  static char buffer[1 << 16];
+  while (!reader.header_refused()) {
+    const ssize_t got = ::read(0, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string message =
+          std::string("kz97: standard input: ") + std::strerror(errno) + "\n";
+      [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
+      return 1;
+    }
+    if (got == 0) break;
+    reader.feed(std::string_view(buffer, static_cast<size_t>(got)), out, err);
+    // Everything the piece completed goes out before the next read, which
+    // may wait: a pipe gets each line's record as soon as the line is in.
+    if (!write_all(1, out)) return output_failed();
+    if (!err.empty()) write_all(2, err);
+  }
+  if (!reader.header_refused()) reader.finish(out, err);
+  if (!write_all(1, out)) return output_failed();
+  if (!err.empty()) write_all(2, err);
+  if (reader.header_refused()) return 2;
+  return reader.any_refused() ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+// `calc --batch`: positions as CSV lines in, one record per line out, read
+// as the input comes and in constant memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/calculation.h"
+#include "cli/options.h"
+#include "interest/rate_table.h"
+
+// The header the input must start with.
+constexpr std::string_view BATCH_INPUT_HEADER =
+    "side,open_date,open_price,shares,close_date,close_price";
+
+// A line longer than this is refused whole; the reader keeps no more of it.
+constexpr size_t MAX_BATCH_LINE = 1024;
+
+class BatchReader {
+ public:
+  BatchReader(OutputFormat format, const RateTable& rates, const RuleSet& rules,
+              const YearMonthDay& today)
+      : format_(format), rates_(rates), rules_(rules), today_(today) {}
+
+  // Takes the next bytes of the input, however they are split, and appends
+  // the records of the lines it completes to out and their messages
+  // ("kz97: line 7: ...\n") to err.
+  void feed(std::string_view bytes, std::string& out, std::string& err);
+  // The input has ended: a last line without its line end is taken too.
+  void finish(std::string& out, std::string& err);
+
+  // A line was refused (exit status 1).
+  bool any_refused() const { return any_refused_; }
+  // The first line was not the header: nothing after it is read (exit
+  // status 2).
+  bool header_refused() const { return header_refused_; }
+
+ private:
+  void take_line(std::string_view line, std::string& out, std::string& err);
+  void take_position(std::string_view line, std::string& out, std::string& err);
+  void refuse(std::string_view error, std::string& out, std::string& err);
+  void start_output(std::string& out);
+
+  OutputFormat format_;
+  const RateTable& rates_;
+  const RuleSet& rules_;
+  YearMonthDay today_;
+  int64_t line_number_ = 0;
+  // The start of a line whose end has not come yet.
+  std::string partial_;
+  bool too_long_ = false;  // the partial line has passed MAX_BATCH_LINE
+  bool output_started_ = false;
+  bool any_refused_ = false;
+  bool header_refused_ = false;
+  // Quoted fields with doubled quotes, unquoted.
+  std::string unquoted_[6];
+};
+
+// Reads standard input to its end through a BatchReader, writing records to
+// standard output as each piece of input is taken; returns the exit status.
+int run_batch(const Options& options, const RateTable& rates, const RuleSet& rules,
+              const YearMonthDay& today);

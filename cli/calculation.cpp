@@ -1,0 +1,164 @@
+#include "cli/calculation.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
+#include "charges/position_calc.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Dates written out in full are taken from 1995, as typed ones are, and only
+// as far as the calendar reaches: the 16-bit day numbers from 1992 of the
+// 1997 calendar, the holiday law up to 2099 of today's.
+constexpr int FIRST_YEAR = 1995;
+
+int last_year(const CalendarRules& calendar) {
+  return calendar.law == CalendarLaw::EXCHANGE_1997 ? 2080 : 2099;
+}
+
+Date full_date(int64_t year, int64_t month, int64_t day, const CalendarRules& calendar) {
+  if (year < FIRST_YEAR || year > last_year(calendar) || month < 1 || month > 12) return 0;
+  if (day < 1 || day > month_length(static_cast<int16_t>(year), static_cast<int16_t>(month))) {
+    return 0;
+  }
+  return static_cast<Date>(year * 10000 + month * 100 + day);
+}
+
+int64_t digits_value(std::string_view digits) {
+  int64_t value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (!is_digit(c)) return false;
+  }
+  return !text.empty();
+}
+
+}  // namespace
+
+bool parse_count(std::string_view text, int64_t& number) {
+  if (text.empty()) return false;
+  // Commas only between groups of three digits, the first of one to three.
+  const size_t first_comma = text.find(',');
+  if (first_comma != text.npos) {
+    if (first_comma == 0 || first_comma > 3) return false;
+    for (size_t i = first_comma; i < text.size(); i += 4) {
+      if (text[i] != ',' || text.size() - i < 4) return false;
+    }
+  }
+  constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
+  int64_t value = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ',' && first_comma != text.npos && (i - first_comma) % 4 == 0) continue;
+    if (!is_digit(text[i])) return false;
+    const int digit = text[i] - '0';
+    value = value > (MAX - digit) / 10 ? MAX : value * 10 + digit;
+  }
+  number = value;
+  return true;
+}
+
+Date parse_date_text(std::string_view text, const YearMonthDay& today, const RuleSet& rules) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-' && all_digits(text.substr(0, 4)) &&
+      all_digits(text.substr(5, 2)) && all_digits(text.substr(8, 2))) {
+    return full_date(digits_value(text.substr(0, 4)), digits_value(text.substr(5, 2)),
+                     digits_value(text.substr(8, 2)), rules.calendar);
+  }
+  if (!all_digits(text)) return 0;
+  if (text.size() == 8) {
+    const int64_t value = digits_value(text);
+    return full_date(value / 10000, value / 100 % 100, value % 100, rules.calendar);
+  }
+  int64_t number = 0;
+  parse_count(text, number);
+  return date_of_entry(number, today, rules);
+}
+
+namespace {
+
+Calculation refused(InputField field, std::string_view value, std::string reason) {
+  Calculation c;
+  c.field = field;
+  c.value = value;
+  c.reason = std::move(reason);
+  return c;
+}
+
+Calculation refused(InputField field, std::string_view value, Refusal refusal, Date date = 0) {
+  return refused(field, value, refusal_reason(refusal, date));
+}
+
+}  // namespace
+
+Calculation calculate(const PositionText& text, const RateTable& rates, const RuleSet& rules,
+                      const YearMonthDay& today) {
+  Calculation c;
+  c.rules = &rules;
+  if (text.side == "buy") {
+    c.side = SIDE_BUY;
+  } else if (text.side == "sell") {
+    c.side = SIDE_SELL;
+  } else {
+    return refused(InputField::SIDE, text.side, "not buy or sell");
+  }
+
+  // The fields in the order the form walks them, each by the form's check.
+  Position& p = c.position;
+  const Date open_date = parse_date_text(text.open_date, today, rules);
+  const TradeDateCheck open_check = check_open_trade_date(open_date, rates, rules);
+  if (open_check.refusal != Refusal::NONE) {
+    return refused(InputField::OPEN_DATE, text.open_date, open_check.refusal, open_date);
+  }
+  p.open_trade_date = open_date;
+  p.open_settle_date = open_check.settle_date;
+
+  int64_t open_price = 0;
+  if (!parse_count(text.open_price, open_price)) {
+    return refused(InputField::OPEN_PRICE, text.open_price, Refusal::NOT_A_NUMBER);
+  }
+  if (const Refusal r = check_open_price(open_price, rules); r != Refusal::NONE) {
+    return refused(InputField::OPEN_PRICE, text.open_price, r);
+  }
+  p.open_price = static_cast<Yen>(open_price);
+
+  int64_t typed_shares = 0;
+  if (!text.shares.empty() && !parse_count(text.shares, typed_shares)) {
+    return refused(InputField::SHARES, text.shares, Refusal::NOT_A_NUMBER);
+  }
+  const int64_t shares = shares_of_entry(typed_shares, rules);
+  if (const Refusal r = check_shares(shares, p.open_price, rules); r != Refusal::NONE) {
+    return refused(InputField::SHARES, text.shares, r);
+  }
+  p.shares = static_cast<int32_t>(shares);
+
+  const Date close_date = parse_date_text(text.close_date, today, rules);
+  const TradeDateCheck close_check = check_close_trade_date(p, close_date, rates, rules);
+  if (close_check.refusal != Refusal::NONE) {
+    return refused(InputField::CLOSE_DATE, text.close_date, close_check.refusal, close_date);
+  }
+  p.close_trade_date = close_date;
+  p.close_settle_date = close_check.settle_date;
+
+  int64_t close_price = 0;
+  if (!parse_count(text.close_price, close_price)) {
+    return refused(InputField::CLOSE_PRICE, text.close_price, Refusal::NOT_A_NUMBER);
+  }
+  if (const Refusal r = check_close_price(close_price, p.shares, rules); r != Refusal::NONE) {
+    return refused(InputField::CLOSE_PRICE, text.close_price, r);
+  }
+  p.close_price = static_cast<Yen>(close_price);
+
+  compute_position(p, p.close_price, c.side, rates, rules);
+  c.break_even = find_break_even(p, c.side, rates, rules);
+  c.ok = true;
+  return c;
+}

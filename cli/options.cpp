@@ -1,0 +1,166 @@
+#include "cli/options.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/rule_sets.h"
+
+std::string usage() {
+  const std::string rules = RULE_SET_NAMES;
+  return "usage: kz97 [--rules " + rules +
+         "] [--rates FILE]\n"
+         "       kz97 calc --side buy|sell --open DATE --price YEN [--shares N]\n"
+         "                 --close DATE --close-price YEN [--format text|csv|json]\n"
+         "                 [--rules " +
+         rules +
+         "] [--rates FILE]\n"
+         "       kz97 calc --batch [--format csv|json] [--rules " +
+         rules +
+         "] [--rates FILE]\n"
+         "       kz97 --help | --version\n"
+         "Calculates the charges, interest, profit and break-even price of one margin\n"
+         "position: in the form on the terminal, or with calc from the command line.\n"
+         "  --side buy|sell      margin buy (buy to open) or margin sell (sell to open)\n"
+         "  --open DATE          opening trade date: YYYY-MM-DD, YYYYMMDD, or as typed\n"
+         "                       in the form (15, 1215, 970415), completed from today\n"
+         "  --price YEN          opening price per share\n"
+         "  --shares N           number of shares (default: the form's)\n"
+         "  --close DATE         closing trade date\n"
+         "  --close-price YEN    closing price per share\n"
+         "  --format F           text (the form as plain text, the default), csv or json\n"
+         "  --batch              positions as CSV on standard input, with the header\n"
+         "                       side,open_date,open_price,shares,close_date,close_price;\n"
+         "                       one record per line as CSV (the default) or JSON Lines\n"
+         "  --rules R            the rules of trade: " +
+         rules +
+         " (default 1997)\n"
+         "  --rates FILE         the margin interest rate file, instead of the first\n"
+         "                       KZ.ITR found in the current directory, the directories\n"
+         "                       of PATH, $XDG_CONFIG_HOME/kz97 (~/.config/kz97 by\n"
+         "                       default) and " KZ_DATA_DIR
+         "\n"
+         "  --help, --version    this text, or the version\n";
+}
+
+namespace {
+
+struct ValueOption {
+  std::string_view name;
+  bool calc_only;
+  std::string Options::*field;
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"--side", true, &Options::side},    {"--open", true, &Options::open},
+    {"--price", true, &Options::price},  {"--shares", true, &Options::shares},
+    {"--close", true, &Options::close},  {"--close-price", true, &Options::close_price},
+    {"--rules", false, &Options::rules}, {"--rates", false, &Options::rates_file},
+};
+
+ParsedOptions failure(std::string error) {
+  ParsedOptions parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string_view>& arguments) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  size_t i = 0;
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
+    o.command = arguments[0] == "--help" ? Command::HELP : Command::VERSION;
+    parsed.ok = true;
+    return parsed;
+  }
+  if (!arguments.empty() && arguments[0] == "calc") {
+    o.command = Command::CALC;
+    i = 1;
+  }
+  const bool calc = o.command == Command::CALC;
+  std::vector<std::string_view> seen;
+  bool format_given = false;
+  std::string format;
+  for (; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    // Both "--open 1215" and "--open=1215".
+    std::string_view name = argument;
+    std::string_view inline_value;
+    bool has_inline_value = false;
+    if (const size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != argument.npos) {
+      name = argument.substr(0, equals);
+      inline_value = argument.substr(equals + 1);
+      has_inline_value = true;
+    }
+    for (const std::string_view earlier : seen) {
+      if (earlier == name) return failure(std::string(name) + " given twice");
+    }
+    if (name == "--batch" && calc && !has_inline_value) {
+      o.batch = true;
+      seen.push_back(name);
+      continue;
+    }
+    const ValueOption* option = nullptr;
+    for (const ValueOption& candidate : VALUE_OPTIONS) {
+      if (candidate.name == name) option = &candidate;
+    }
+    const bool is_format = name == "--format";
+    if ((option == nullptr && !is_format) || ((is_format || option->calc_only) && !calc)) {
+      return failure("unknown option " + std::string(argument));
+    }
+    std::string_view value = inline_value;
+    if (!has_inline_value) {
+      if (i + 1 >= arguments.size()) return failure(std::string(name) + " needs a value");
+      value = arguments[++i];
+    }
+    seen.push_back(name);
+    if (is_format) {
+      format = value;
+      format_given = true;
+    } else {
+      o.*(option->field) = value;
+      if (name == "--shares") o.shares_given = true;
+    }
+  }
+
+  if (format_given) {
+    if (format == "text" && !o.batch) {
+      o.format = OutputFormat::TEXT;
+    } else if (format == "csv") {
+      o.format = OutputFormat::CSV;
+    } else if (format == "json") {
+      o.format = OutputFormat::JSON;
+    } else {
+      return failure("--format " + format + ": not " +
+                     (o.batch ? "csv or json" : "text, csv or json"));
+    }
+  } else if (o.batch) {
+    o.format = OutputFormat::CSV;
+  }
+  o.rule_set = rule_set_named(o.rules);
+  if (o.rule_set == nullptr) return failure("--rules " + o.rules + ": not " + RULE_SET_NAMES);
+
+  if (calc) {
+    struct Required {
+      const char* name;
+      const std::string& value;
+    };
+    const Required position[] = {{"--side", o.side},
+                                 {"--open", o.open},
+                                 {"--price", o.price},
+                                 {"--close", o.close},
+                                 {"--close-price", o.close_price}};
+    for (const Required& r : position) {
+      bool given = false;
+      for (const std::string_view earlier : seen) given = given || earlier == r.name;
+      if (o.batch && given) return failure(std::string(r.name) + " with --batch");
+      if (!o.batch && !given) return failure(std::string("missing ") + r.name);
+    }
+    if (o.batch && o.shares_given) return failure("--shares with --batch");
+  }
+  parsed.ok = true;
+  return parsed;
+}

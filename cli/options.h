@@ -1,0 +1,38 @@
+// The command line: the form, or `calc` for one position or a batch of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/rules_1997.h"
+
+enum class Command { FORM, CALC, HELP, VERSION };
+enum class OutputFormat { TEXT, CSV, JSON };
+
+struct Options {
+  Command command = Command::FORM;
+  const RuleSet* rule_set = &RULES_1997;
+  bool batch = false;
+  OutputFormat format = OutputFormat::TEXT;
+  std::string rules = "1997";
+  // Empty: searched for as the form does.
+  std::string rates_file;
+  std::string tariff_file;
+  // The position of `calc` as typed; shares may be left out.
+  std::string side, open, price, shares, close, close_price;
+  bool shares_given = false;
+};
+
+struct ParsedOptions {
+  bool ok = false;
+  Options options;
+  // When not ok: what was wrong, one line without "kz97: " and without "\n".
+  std::string error;
+};
+
+// argv without the program's name.
+ParsedOptions parse_options(const std::vector<std::string_view>& arguments);
+
+// Every option, for --help and, after an error, for standard error.
+std::string usage();

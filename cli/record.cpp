@@ -1,0 +1,268 @@
+#include "cli/record.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "calendar/trading_calendar.h"
+#include "charges/position_calc.h"
+
+namespace {
+
+#define KZ_FIGURE_FIELDS                                                                          \
+  "side,open_trade_date,open_settle_date,close_trade_date,close_settle_date,open_price,"          \
+  "close_price,shares,open_amount,close_amount,open_commission,close_commission,transaction_tax," \
+  "management_fee,interest,interest_days,profit,assessed_tax,assessed_net_profit,"                \
+  "withholding_tax,buy_side_cost,net_sale_proceeds,withholding_advantage,break_even_price,rules"
+
+// The names once more, for the keys of a JSON record.
+constexpr std::string_view FIELD_NAMES = KZ_FIGURE_FIELDS;
+
+}  // namespace
+
+const char* const CSV_HEADER = KZ_FIGURE_FIELDS "\n";
+const char* const BATCH_CSV_HEADER = "line," KZ_FIGURE_FIELDS ",error\n";
+
+namespace {
+
+void append_number(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void append_two(std::string& out, int value) {
+  out.push_back(static_cast<char>('0' + value / 10));
+  out.push_back(static_cast<char>('0' + value % 10));
+}
+
+void append_date(std::string& out, Date date) {
+  append_number(out, date / 10000);
+  out.push_back('-');
+  append_two(out, date / 100 % 100);
+  out.push_back('-');
+  append_two(out, date % 100);
+}
+
+// Writes the figures through one sink, so that CSV and JSON cannot differ in
+// what they carry or in its order.
+template <typename Sink>
+void each_figure(const Calculation& c, Sink& sink) {
+  const Position& p = c.position;
+  sink.text(c.side == SIDE_SELL ? "sell" : "buy");
+  sink.date(p.open_trade_date);
+  sink.date(p.open_settle_date);
+  sink.date(p.close_trade_date);
+  sink.date(p.close_settle_date);
+  sink.number(p.open_price);
+  sink.number(p.close_price);
+  sink.number(p.shares);
+  sink.number(p.open_amount);
+  sink.number(p.close_amount);
+  sink.number(p.open_commission);
+  sink.number(p.close_commission);
+  sink.number(p.transaction_tax);
+  sink.number(p.management_fee);
+  sink.number(p.interest);
+  sink.number(day_count(p.open_settle_date, p.close_settle_date, c.rules->calendar));
+  sink.number(p.profit);
+  sink.number(p.assessed_tax);
+  sink.number(p.assessed_net_profit);
+  sink.number(p.withholding_tax);
+  sink.number(p.buy_side_cost);
+  sink.number(p.net_sale_proceeds);
+  int64_t advantage = 0;
+  if (withholding_advantage(p, *c.rules, advantage)) {
+    sink.number(advantage);
+  } else {
+    sink.none();
+  }
+  if (c.break_even.found) {
+    sink.number(c.break_even.price);
+  } else {
+    sink.none();
+  }
+  sink.text(c.rules->name);
+}
+
+constexpr int FIGURE_COUNT = 25;
+
+class CsvSink {
+ public:
+  explicit CsvSink(std::string& out) : out_(out) {}
+  void text(std::string_view value) { next().append(value); }
+  void date(Date value) { append_date(next(), value); }
+  void number(int64_t value) { append_number(next(), value); }
+  void none() { next(); }
+
+ private:
+  std::string& next() {
+    if (started_) out_.push_back(',');
+    started_ = true;
+    return out_;
+  }
+  std::string& out_;
+  bool started_ = false;
+};
+
+class JsonSink {
+ public:
+  explicit JsonSink(std::string& out) : out_(out) {}
+  void text(std::string_view value) {
+    key().push_back('"');
+    out_.append(value);
+    out_.push_back('"');
+  }
+  void date(Date value) {
+    key().push_back('"');
+    append_date(out_, value);
+    out_.push_back('"');
+  }
+  void number(int64_t value) { append_number(key(), value); }
+  void none() { key().append("null"); }
+
+ private:
+  std::string& key() {
+    const size_t end = FIELD_NAMES.find(',', start_);
+    const std::string_view name = FIELD_NAMES.substr(start_, end - start_);
+    start_ = end == FIELD_NAMES.npos ? FIELD_NAMES.size() : end + 1;
+    if (out_.back() != '{') out_.push_back(',');
+    out_.push_back('"');
+    out_.append(name);
+    out_.append("\":");
+    return out_;
+  }
+  std::string& out_;
+  size_t start_ = 0;
+};
+
+bool needs_csv_quotes(std::string_view text) { return text.find_first_of(",\"\r\n") != text.npos; }
+
+void append_csv_text(std::string& out, std::string_view text) {
+  if (!needs_csv_quotes(text)) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// The text is already free of control characters (see shown_value).
+void append_json_text(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// Bytes of the UTF-8 character starting at text[i], or 0 if it is malformed
+// or a control character.
+size_t printable_length(std::string_view text, size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0u) != 0x80u) return 0;
+    code = code << 6 | (next & 0x3Fu);
+  }
+  // Overlong forms, surrogates, beyond Unicode, and the C1 controls.
+  const char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ||
+      code < 0xA0) {
+    return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string shown_value(std::string_view value) {
+  constexpr size_t MAX_SHOWN = 40;
+  std::string shown;
+  size_t i = 0;
+  while (i < value.size() && i < MAX_SHOWN) {
+    const size_t length = printable_length(value, i);
+    if (length == 0) {
+      static const char HEX[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(value[i]);
+      shown += "\\x";
+      shown += HEX[byte >> 4];
+      shown += HEX[byte & 0xFu];
+      ++i;
+    } else {
+      shown.append(value.substr(i, length));
+      i += length;
+    }
+  }
+  if (i < value.size()) shown += "...";
+  return shown;
+}
+
+void append_csv_record(std::string& out, const Calculation& calculation) {
+  CsvSink sink(out);
+  each_figure(calculation, sink);
+  out.push_back('\n');
+}
+
+void append_json_record(std::string& out, const Calculation& calculation) {
+  out.push_back('{');
+  JsonSink sink(out);
+  each_figure(calculation, sink);
+  out.append("}\n");
+}
+
+void append_batch_csv_record(std::string& out, int64_t line, const Calculation* calculation,
+                             std::string_view error) {
+  append_number(out, line);
+  out.push_back(',');
+  if (calculation != nullptr) {
+    CsvSink sink(out);
+    each_figure(*calculation, sink);
+  } else {
+    out.append(static_cast<size_t>(FIGURE_COUNT - 1), ',');
+  }
+  out.push_back(',');
+  append_csv_text(out, error);
+  out.push_back('\n');
+}
+
+void append_batch_json_record(std::string& out, int64_t line, const Calculation* calculation,
+                              std::string_view error) {
+  out.append("{\"line\":");
+  append_number(out, line);
+  JsonSink sink(out);
+  if (calculation != nullptr) {
+    each_figure(*calculation, sink);
+  } else {
+    for (int i = 0; i < FIGURE_COUNT; ++i) sink.none();
+  }
+  out.append(",\"error\":");
+  if (error.empty()) {
+    out.append("null");
+  } else {
+    append_json_text(out, error);
+  }
+  out.append("}\n");
+}

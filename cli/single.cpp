@@ -1,0 +1,80 @@
+#include "cli/single.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/record.h"
+#include "form/form_view.h"
+#include "form/text_encoding.h"
+#include "form/text_screen.h"
+
+const char* option_name(InputField field) {
+  switch (field) {
+    case InputField::SIDE:
+      return "--side";
+    case InputField::OPEN_DATE:
+      return "--open";
+    case InputField::OPEN_PRICE:
+      return "--price";
+    case InputField::SHARES:
+      return "--shares";
+    case InputField::CLOSE_DATE:
+      return "--close";
+    case InputField::CLOSE_PRICE:
+      return "--close-price";
+  }
+  return "--side";
+}
+
+std::string single_output(const Calculation& c, OutputFormat format, const char* codeset) {
+  std::string out;
+  switch (format) {
+    case OutputFormat::CSV:
+      out = CSV_HEADER;
+      append_csv_record(out, c);
+      break;
+    case OutputFormat::JSON:
+      append_json_record(out, c);
+      break;
+    case OutputFormat::TEXT: {
+      // Drawn by the form's own code, onto a screen of text cells.
+      TextScreen screen;
+      draw_calculation(screen, c.side, c.position, c.break_even, *c.rules);
+      for (const std::string& line : screen.lines()) out += line + "\n";
+      out = TextEncoder(codeset).convert(out);
+      break;
+    }
+  }
+  return out;
+}
+
+int run_single(const Options& options, const RateTable& rates, const RuleSet& rules,
+               const YearMonthDay& today) {
+  const PositionText text{options.side,   options.open,  options.price,
+                          options.shares, options.close, options.close_price};
+  const Calculation calculation = calculate(text, rates, rules, today);
+  if (!calculation.ok) {
+    const std::string value = shown_value(calculation.value);
+    std::fprintf(stderr, "kz97: %s %s: %s\n", option_name(calculation.field),
+                 value.empty() ? "\"\"" : value.c_str(), calculation.reason.c_str());
+    return 2;
+  }
+  const std::string out = single_output(calculation, options.format, nl_langinfo(CODESET));
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t written = ::write(1, out.data() + done, out.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      if (errno == EPIPE) return 141;
+      std::fprintf(stderr, "kz97: standard output: %s\n", std::strerror(errno));
+      return 1;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return 0;
+}

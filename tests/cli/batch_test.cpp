@@ -1,0 +1,258 @@
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/record.h"
+#include "rules/rules_1997.h"
+#include "support/position_fixture.h"
+
+namespace {
+
+constexpr YearMonthDay TODAY{1997, 4, 15};
+constexpr const char* HEADER = "side,open_date,open_price,shares,close_date,close_price\n";
+
+struct BatchRun {
+  std::string out;
+  std::string err;
+  bool any_refused = false;
+  bool header_refused = false;
+};
+
+// The input fed in pieces of the given size (0: all at once).
+BatchRun run_batch_on(std::string_view input, OutputFormat format, const RateTable& rates,
+                      size_t piece = 0) {
+  BatchReader reader(format, rates, RULES_1997, TODAY);
+  BatchRun run;
+  if (piece == 0) piece = input.size() + 1;
+  for (size_t i = 0; i < input.size(); i += piece) {
+    reader.feed(input.substr(i, piece), run.out, run.err);
+  }
+  reader.finish(run.out, run.err);
+  run.any_refused = reader.any_refused();
+  run.header_refused = reader.header_refused();
+  return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The batch record of a computed line: the single record with its line
+// number before it and an empty error after it.
+std::string batch_record(int line, const Calculation& c) {
+  std::string single;
+  append_csv_record(single, c);
+  single.pop_back();
+  return std::to_string(line) + "," + single + ",";
+}
+
+const std::string REFUSED_FIGURES(24, ',');
+
+TEST(Batch, ReadsLinesHoweverTheInputIsWritten) {
+  const RateTable rates = rate_table_of("950106 250 166\n");
+  const Calculation buy =
+      calculate({"buy", "970415", "1000", "", "970520", "1100"}, rates, RULES_1997, TODAY);
+  const Calculation sell =
+      calculate({"sell", "970415", "1000", "1000", "970515", "900"}, rates, RULES_1997, TODAY);
+  ASSERT_TRUE(buy.ok && sell.ok);
+
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> records;  // after the header
+    std::vector<std::string> errors;
+  } const cases[] = {
+      {"plain lines",
+       std::string(HEADER) + "buy,970415,1000,,970520,1100\n"
+                             "sell,970415,1000,1000,970515,900\n",
+       {batch_record(2, buy), batch_record(3, sell)},
+       {}},
+      {"CRLF line ends, a byte order mark and no end to the last line",
+       "\xEF\xBB\xBF"
+       "side,open_date,open_price,shares,close_date,close_price\r\n"
+       "buy,970415,1000,,970520,1100\r\n"
+       "sell,970415,1000,1000,970515,900",
+       {batch_record(2, buy), batch_record(3, sell)},
+       {}},
+      {"quoted fields, spaces, grouped digits and a header in capitals",
+       "Side, Open_Date,open_price,shares,close_date,close_price\n"
+       "\"buy\" , 970415,\"1,000\",\"\",1997-05-20,\"1,100\"\n"
+       "sell,19970415,1000,\"1,000\",970515, 900 \n",
+       {batch_record(2, buy), batch_record(3, sell)},
+       {}},
+      {"blank lines are skipped, their numbers still count",
+       std::string(HEADER) + "\n  \nbuy,970415,1000,,970520,1100\n\r\n",
+       {batch_record(4, buy)},
+       {}},
+      {"refused lines name their number, field and value",
+       std::string(HEADER) + "buy,970415,1000,,970520,12x\n"
+                             "buy,970419,1000,,970520,1100\n"
+                             "sell,970415,1000,1000,970515,900\n"
+                             "buy,970415,1000,1000001,970520,1100\n",
+       {"2," + REFUSED_FIGURES + ",\"close_price \"\"12x\"\": not a number\"",
+        "3," + REFUSED_FIGURES + ",\"open_date \"\"970419\"\": not a business day (Saturday)\"",
+        batch_record(4, sell),
+        "5," + REFUSED_FIGURES +
+            ",\"shares \"\"1000001\"\": the opening amount would pass 1,000,000,000 yen\""},
+       {"kz97: line 2: close_price \"12x\": not a number",
+        "kz97: line 3: open_date \"970419\": not a business day (Saturday)",
+        "kz97: line 5: shares \"1000001\": the opening amount would pass 1,000,000,000 yen"}},
+      {"wrong numbers of fields and broken quotes",
+       std::string(HEADER) + "buy,970415,1000,,970520\n"
+                             "buy,970415,1000,,970520,1100,\n"
+                             "buy\n"
+                             "buy,\"970415,1000,,970520,1100\n"
+                             "buy,\"970415\"x,1000,,970520,1100\n"
+                             "buy,970415,1000,\"\"\"\",970520,1100\n",
+       {"2," + REFUSED_FIGURES + ",\"5 fields, expected 6\"",
+        "3," + REFUSED_FIGURES + ",\"7 fields, expected 6\"",
+        "4," + REFUSED_FIGURES + ",\"1 field, expected 6\"",
+        "5," + REFUSED_FIGURES +
+            ",\"a quoted field is not closed, or is followed by more than a comma\"",
+        "6," + REFUSED_FIGURES +
+            ",\"a quoted field is not closed, or is followed by more than a comma\"",
+        "7," + REFUSED_FIGURES + ",\"shares \"\"\"\"\"\": not a number\""},
+       {"kz97: line 2: 5 fields, expected 6", "kz97: line 3: 7 fields, expected 6",
+        "kz97: line 4: 1 field, expected 6",
+        "kz97: line 5: a quoted field is not closed, or is followed by more than a comma",
+        "kz97: line 6: a quoted field is not closed, or is followed by more than a comma",
+        "kz97: line 7: shares \"\"\": not a number"}},
+      {"a line too long to keep",
+       std::string(HEADER) + "buy,970415,1000,," + std::string(5000, '9') + "\n" +
+           "buy,970415,1000,,970520,1100\n",
+       {"2," + REFUSED_FIGURES + ",longer than 1024 bytes", batch_record(3, buy)},
+       {"kz97: line 2: longer than 1024 bytes"}},
+      {"an empty input", "", {}, {}},
+      {"the header alone", HEADER, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const size_t piece : {size_t{0}, size_t{1}, size_t{7}}) {
+      SCOPED_TRACE(testing::Message() << "pieces of " << piece);
+      const BatchRun run = run_batch_on(c.input, OutputFormat::CSV, rates, piece);
+      std::vector<std::string> expected = {
+          std::string(BATCH_CSV_HEADER, 0, std::string(BATCH_CSV_HEADER).size() - 1)};
+      expected.insert(expected.end(), c.records.begin(), c.records.end());
+      EXPECT_EQ(lines_of(run.out), expected);
+      EXPECT_EQ(lines_of(run.err), c.errors);
+      EXPECT_EQ(run.any_refused, !c.errors.empty());
+      EXPECT_FALSE(run.header_refused);
+    }
+  }
+}
+
+TEST(Batch, RefusesAnInputThatDoesNotStartWithTheHeader) {
+  const RateTable rates = rate_table_of("950106 250 166\n");
+  const std::string inputs[] = {
+      "buy,970415,1000,,970520,1100\n",
+      "side,open_date,open_price,close_date,close_price\n",
+      "side;open_date;open_price;shares;close_date;close_price\n",
+      "open_date,side,open_price,shares,close_date,close_price\nbuy,970415,1000,,970520,1100\n",
+      std::string(2000, 's') + "\n",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const BatchRun run = run_batch_on(input, OutputFormat::CSV, rates, 5);
+    EXPECT_TRUE(run.header_refused);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(lines_of(run.err).size(), 1u);
+    EXPECT_EQ(run.err.rfind("kz97: line 1: ", 0), 0u) << run.err;
+  }
+}
+
+TEST(Batch, WritesJsonLinesWithNullsForARefusedLine) {
+  const RateTable rates = rate_table_of("950106 250 166\n");
+  const BatchRun run = run_batch_on(std::string(HEADER) +
+                                        "buy,970415,1000,,970520,1100\n"
+                                        "buy,970415,1000,,970520,\"1\\\"\n",
+                                    OutputFormat::JSON, rates);
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("{\"line\":2,\"side\":\"buy\",", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(",\"break_even_price\":1030,\"rules\":\"1997\",\"error\":null}"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("{\"line\":3,\"side\":null,", 0), 0u) << lines[1];
+  // The quote and the backslash of the value are escaped.
+  EXPECT_NE(lines[1].find(",\"rules\":null,\"error\":\"close_price \\\"1\\\\\\\": not a "
+                          "number\"}"),
+            std::string::npos)
+      << lines[1];
+}
+
+TEST(Batch, ShowsUnprintableBytesOfAValueEscaped) {
+  EXPECT_EQ(shown_value("12x"), "12x");
+  EXPECT_EQ(shown_value("円"), "円");
+  EXPECT_EQ(shown_value(std::string("1\0\x1b\x7f", 4)), "1\\x00\\x1b\\x7f");
+  // A cut or overlong character, and a lone continuation byte.
+  EXPECT_EQ(shown_value("\xe5\x86"), "\\xe5\\x86");
+  EXPECT_EQ(shown_value("\xc0\xaf"), "\\xc0\\xaf");
+  EXPECT_EQ(shown_value("\x80"), "\\x80");
+  EXPECT_EQ(shown_value(std::string(50, '7')), std::string(40, '7') + "...");
+}
+
+// Random positions, most of them valid, in one batch: each record is the
+// one calc gives for that position alone.
+TEST(Batch, RecordsEqualTheSinglePositionResults) {
+  const RateTable rates = rate_table_of("950106 250 166\n970602 -300 2500\n");
+  std::mt19937 random(20261220);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string input = HEADER;
+  std::vector<std::array<std::string, 6>> rows;
+  for (int i = 0; i < 2'000; ++i) {
+    const int open_year = pick(1995, 2003);
+    char open[16];
+    std::snprintf(open, sizeof open, "%04d-%02d-%02d", open_year, pick(1, 12), pick(1, 28));
+    char close[16];
+    std::snprintf(close, sizeof close, "%04d%02d%02d", open_year + pick(0, 1), pick(1, 12),
+                  pick(1, 28));
+    const std::array<std::string, 6> row = {pick(0, 1) ? "buy" : "sell",
+                                            open,
+                                            std::to_string(pick(1, 30'000)),
+                                            pick(0, 3) == 0 ? "" : std::to_string(pick(1, 20'000)),
+                                            close,
+                                            std::to_string(pick(1, 30'000))};
+    rows.push_back(row);
+    input +=
+        row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "," + row[4] + "," + row[5] + "\n";
+  }
+  const BatchRun run = run_batch_on(input, OutputFormat::CSV, rates, 4096);
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), rows.size() + 1);
+  int computed = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const Calculation single =
+        calculate({r[0], r[1], r[2], r[3], r[4], r[5]}, rates, RULES_1997, TODAY);
+    const int line = static_cast<int>(i) + 2;
+    SCOPED_TRACE(line);
+    if (single.ok) {
+      ++computed;
+      EXPECT_EQ(lines[i + 1], batch_record(line, single));
+    } else {
+      EXPECT_EQ(lines[i + 1].rfind(std::to_string(line) + "," + REFUSED_FIGURES + ",", 0), 0u);
+      EXPECT_NE(lines[i + 1].find(single.reason), std::string::npos);
+    }
+  }
+  // Both kinds are exercised: weekends, closings before openings and the
+  // like are refused.
+  EXPECT_GT(computed, 600);
+  EXPECT_LT(computed, 1'800);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/calculation.h"
+#include "cli/record.h"
+#include "cli/single.h"
+#include "form/calculator.h"
+#include "form/money_text.h"
+#include "form/scripted_console.h"
+#include "rules/rules_1997.h"
+#include "support/position_figures.h"
+#include "support/position_fixture.h"
+#include "support/shown_row.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+constexpr YearMonthDay TODAY{1997, 4, 15};
+
+// A position as typed into the form, and the same as calc's options.
+struct Worked {
+  const char* name;
+  const char* rates;
+  Side side;
+  const char* open_date;
+  const char* open_price;
+  const char* shares;  // "" for the form's 1,000
+  const char* close_date;
+  const char* close_price;
+};
+
+const Worked WORKED[] = {
+    {"margin buy", "950106 250 166\n", SIDE_BUY, "970415", "1000", "", "970520", "1100"},
+    {"margin sell", "950106 250 166\n", SIDE_SELL, "970415", "1000", "1000", "970515", "900"},
+    {"margin buy off the grid", "950106 250 166\n", SIDE_BUY, "970415", "1005", "", "970520",
+     "1100"},
+    {"margin sell breaking even below zero", "950106 0 0\n", SIDE_SELL, "970106", "100", "1",
+     "971226", "90"},
+    {"margin buy with a loss and no advantage", "950106 300 200\n", SIDE_BUY, "960401", "2500",
+     "3000", "970401", "2400"},
+    {"margin buy that cannot break even", "950106 32767 0\n", SIDE_BUY, "950201", "30000", "",
+     "041224", "30000"},
+    {"same-day margin sell", "950106 250 166\n", SIDE_SELL, "15", "1000000", "1000", "415", "1"},
+};
+
+PositionText text_of(const Worked& w) {
+  return {w.side == SIDE_SELL ? "sell" : "buy",
+          w.open_date,
+          w.open_price,
+          w.shares,
+          w.close_date,
+          w.close_price};
+}
+
+// The form, as a user types the position into it.
+std::string keys_of(const Worked& w) {
+  return std::string(w.side == SIDE_SELL ? " \r" : "\r") + w.open_date + "\r" + w.open_price +
+         "\r" + w.shares + "\r" + w.close_date + "\r" + w.close_price + "\r";
+}
+
+TEST(Calc, GivesTheFormsFiguresAndScreenForTheWorkedPositions) {
+  for (const Worked& w : WORKED) {
+    SCOPED_TRACE(w.name);
+    const RateTable rates = rate_table_of(w.rates);
+    ScriptedConsole console({}, TODAY);
+    console.type(keys_of(w));
+    Calculator calculator(console, rates);
+    calculator.run();
+    TerminalScreen screen;
+    // The screen as it stood while the form waited after the closing price.
+    screen.feed(console.output_at_wait(console.waits() - 1));
+
+    const Calculation calc = calculate(text_of(w), rates, RULES_1997, TODAY);
+    ASSERT_TRUE(calc.ok) << calc.reason;
+    EXPECT_EQ(calc.side, calculator.side());
+    const Position& shown = calculator.position();
+    expect_figures(calc.position, figures_of(shown));
+    EXPECT_EQ(calc.position.open_trade_date, shown.open_trade_date);
+    EXPECT_EQ(calc.position.close_settle_date, shown.close_settle_date);
+    EXPECT_EQ(calc.position.close_price, shown.close_price);
+
+    // The text output reads as the terminal showed the form, row by row.
+    const std::string text = single_output(calc, OutputFormat::TEXT, "UTF-8");
+    std::string expected;
+    for (int r = 1; r <= 22; ++r) expected += shown_row(screen, r, 80) + "\n";
+    EXPECT_EQ(text, expected) << screen.dump();
+
+    // The break-even cell and the record's price agree.
+    const std::string csv = single_output(calc, OutputFormat::CSV, "UTF-8");
+    const std::string be_cell = screen.text(21, 36, 16);
+    if (calc.break_even.found) {
+      EXPECT_EQ(be_cell, pad_left(format_yen(calc.break_even.price), 16));
+    } else {
+      EXPECT_EQ(be_cell, pad_left("----", 16));
+      EXPECT_NE(csv.find(",,1997\n"), std::string::npos) << csv;
+    }
+  }
+}
+
+TEST(Calc, RecordsCarryEveryFigureInOrder) {
+  const RateTable rates = rate_table_of("950106 250 166\n");
+  const Calculation calc = calculate(text_of(WORKED[0]), rates, RULES_1997, TODAY);
+  ASSERT_TRUE(calc.ok);
+  // The worked margin buy: fee 105 and interest 2,465 over 36 days.
+  EXPECT_EQ(single_output(calc, OutputFormat::CSV, "UTF-8"),
+            std::string(CSV_HEADER) +
+                "buy,1997-04-15,1997-04-18,1997-05-20,1997-05-23,1000,1100,1000,1000000,1100000,"
+                "12075,13020,2310,105,2465,36,70025,14005,56020,11550,1014645,1073120,2455,1030,"
+                "1997\n");
+  EXPECT_EQ(single_output(calc, OutputFormat::JSON, "UTF-8"),
+            "{\"side\":\"buy\",\"open_trade_date\":\"1997-04-15\",\"open_settle_date\":"
+            "\"1997-04-18\",\"close_trade_date\":\"1997-05-20\",\"close_settle_date\":"
+            "\"1997-05-23\",\"open_price\":1000,\"close_price\":1100,\"shares\":1000,"
+            "\"open_amount\":1000000,\"close_amount\":1100000,\"open_commission\":12075,"
+            "\"close_commission\":13020,\"transaction_tax\":2310,\"management_fee\":105,"
+            "\"interest\":2465,\"interest_days\":36,\"profit\":70025,\"assessed_tax\":14005,"
+            "\"assessed_net_profit\":56020,\"withholding_tax\":11550,\"buy_side_cost\":1014645,"
+            "\"net_sale_proceeds\":1073120,\"withholding_advantage\":2455,"
+            "\"break_even_price\":1030,\"rules\":\"1997\"}\n");
+
+  // A loss leaves the advantage cell blank: empty in CSV, null in JSON.
+  const Calculation loss =
+      calculate(text_of(WORKED[4]), rate_table_of(WORKED[4].rates), RULES_1997, TODAY);
+  ASSERT_TRUE(loss.ok);
+  EXPECT_LT(loss.position.profit, 0);
+  EXPECT_NE(single_output(loss, OutputFormat::CSV, "UTF-8").find(",,"), std::string::npos);
+  EXPECT_NE(single_output(loss, OutputFormat::JSON, "UTF-8").find("\"withholding_advantage\":null"),
+            std::string::npos);
+  // A negative figure keeps its minus sign.
+  EXPECT_NE(single_output(loss, OutputFormat::CSV, "UTF-8").find(",-"), std::string::npos);
+}
+
+TEST(Calc, RefusesWhatTheFormRefusesNamingTheFieldAndWhy) {
+  struct Case {
+    PositionText text;
+    InputField field;
+    const char* reason;
+  } const cases[] = {
+      {{"hold", "970415", "1000", "", "970520", "1100"}, InputField::SIDE, "not buy or sell"},
+      {{"Buy", "970415", "1000", "", "970520", "1100"}, InputField::SIDE, "not buy or sell"},
+      {{"buy", "", "1000", "", "970520", "1100"}, InputField::OPEN_DATE, "not a date"},
+      {{"buy", "1997-02-29", "1000", "", "970520", "1100"}, InputField::OPEN_DATE, "not a date"},
+      {{"buy", "1997-4-15", "1000", "", "970520", "1100"}, InputField::OPEN_DATE, "not a date"},
+      {{"buy", "941215", "1000", "", "970520", "1100"}, InputField::OPEN_DATE, "not a date"},
+      {{"buy", "1997-04-19", "1000", "", "970520", "1100"},
+       InputField::OPEN_DATE,
+       "not a business day (Saturday)"},
+      {{"buy", "19970420", "1000", "", "970520", "1100"},
+       InputField::OPEN_DATE,
+       "not a business day (Sunday)"},
+      {{"buy", "429", "1000", "", "970520", "1100"},
+       InputField::OPEN_DATE,
+       "not a business day (holiday)"},
+      {{"buy", "1995-01-04", "1000", "", "970520", "1100"},
+       InputField::OPEN_DATE,
+       "before the first period of KZ.ITR"},
+      {{"buy", "2005-01-07", "1000", "", "2005-01-07", "1100"},
+       InputField::OPEN_DATE,
+       "after the last period of KZ.ITR"},
+      {{"buy", "970415", "12x", "", "970520", "1100"}, InputField::OPEN_PRICE, "not a number"},
+      {{"buy", "970415", "-5", "", "970520", "1100"}, InputField::OPEN_PRICE, "not a number"},
+      {{"buy", "970415", "1,00", "", "970520", "1100"}, InputField::OPEN_PRICE, "not a number"},
+      {{"buy", "970415", "0", "", "970520", "1100"}, InputField::OPEN_PRICE, "not a price above 0"},
+      {{"buy", "970415", "1000000001", "1", "970520", "1100"},
+       InputField::OPEN_PRICE,
+       "the opening amount would pass 1,000,000,000 yen"},
+      // nothing typed is 1,000 shares, which 1,000,001 yen a share passes
+      {{"buy", "970415", "1000001", "", "970520", "1100"},
+       InputField::SHARES,
+       "the opening amount would pass 1,000,000,000 yen"},
+      {{"buy", "970415", "1000", "1e3", "970520", "1100"}, InputField::SHARES, "not a number"},
+      {{"buy", "970415", "1000", "", "19970520x", "1100"}, InputField::CLOSE_DATE, "not a date"},
+      {{"buy", "970415", "1000", "", "970524", "1100"},
+       InputField::CLOSE_DATE,
+       "not a business day (Saturday)"},
+      {{"buy", "970415", "1000", "", "970414", "1100"},
+       InputField::CLOSE_DATE,
+       "before the opening date"},
+      {{"buy", "970415", "1000", "", "2005-01-07", "1100"},
+       InputField::CLOSE_DATE,
+       "after the last period of KZ.ITR"},
+      {{"buy", "970415", "1000", "", "970520", ""}, InputField::CLOSE_PRICE, "not a number"},
+      {{"buy", "970415", "1000", "", "970520", "0"},
+       InputField::CLOSE_PRICE,
+       "not a price above 0"},
+      {{"sell", "970415", "1000", "", "970520", "1000001"},
+       InputField::CLOSE_PRICE,
+       "the closing amount would pass 1,000,000,000 yen"},
+      {{"sell", "970415", "1000", "", "970520", "99999999999999999999999"},
+       InputField::CLOSE_PRICE,
+       "the closing amount would pass 1,000,000,000 yen"},
+  };
+  const RateTable rates = rate_table_of("950106 250 166\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.text.side << " " << c.text.open_date << " " << c.text.open_price << " x "
+                 << c.text.shares << " " << c.text.close_date << " " << c.text.close_price);
+    const Calculation calc = calculate(c.text, rates, RULES_1997, TODAY);
+    EXPECT_FALSE(calc.ok);
+    EXPECT_EQ(calc.field, c.field);
+    EXPECT_EQ(calc.reason, c.reason);
+  }
+
+  // An interest past a billion yen either way: 327.67 % a year on
+  // 40,000,000 yen for nearly ten years.
+  const Calculation interest = calculate({"buy", "950201", "40000", "", "041224", "40000"},
+                                         rate_table_of("950106 32767 0\n"), RULES_1997, TODAY);
+  EXPECT_EQ(interest.field, InputField::CLOSE_DATE);
+  EXPECT_EQ(interest.reason, "the interest would pass 1,000,000,000 yen");
+}
+
+TEST(Calc, ReadsNumbersAndDatesInEveryFormTheyTake) {
+  struct Count {
+    const char* text;
+    bool ok;
+    int64_t number;
+  } const counts[] = {
+      {"0", true, 0},
+      {"1000", true, 1000},
+      {"1,000", true, 1000},
+      {"12,345,678", true, 12'345'678},
+      {"001", true, 1},
+      {"1,0000", false, 0},
+      {",100", false, 0},
+      {"1000,", false, 0},
+      {"1,,000", false, 0},
+      {"1234,567", false, 0},
+      {"+5", false, 0},
+      {"", false, 0},
+      {" 5", false, 0},
+      {"5.0", false, 0},
+      {"99999999999999999999", true, INT64_MAX},
+  };
+  for (const Count& c : counts) {
+    SCOPED_TRACE(c.text);
+    int64_t number = 0;
+    EXPECT_EQ(parse_count(c.text, number), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(number, c.number);
+    }
+  }
+
+  const YearMonthDay today{2026, 12, 20};
+  struct Dated {
+    const char* text;
+    Date date;
+  } const dates[] = {
+      {"2026-12-15", 20261215}, {"20261215", 20261215},
+      {"15", 20261215},         {"1215", 20261215},
+      {"0", 20261220},          {"970415", 19970415},
+      {"2026-02-29", 0},        {"2024-02-29", 20240229},
+      {"1994-12-30", 0},        {"2081-01-06", 0},
+      {"2026/12/15", 0},        {"", 0},
+      {"2026-12-1", 0},         {"x", 0},
+  };
+  for (const Dated& d : dates) {
+    SCOPED_TRACE(d.text);
+    EXPECT_EQ(parse_date_text(d.text, today, RULES_1997), d.date);
+  }
+}
+
+}  // namespace
