@@ -325,7 +325,9 @@ TEST_F(RateFileSearch, LoadPassesOnARefusal) {
 TEST_F(RateFileSearch, MissingFileCannotBeOpened) {
   std::filesystem::create_directory(RATE_FILE_NAME);
   RateTable table;
-  DataFileSearch where = along(dir("a"));
+  // The search holds C strings: the texts it points to must outlive it.
+  const std::string path = dir("a");
+  DataFileSearch where = along(path);
   const std::string home = dir("c");
   where.home = home.c_str();
   const RateFileResult r = load_rate_table(where, TODAY, table);
