@@ -1,7 +1,11 @@
 // kz97: the margin-trading position calculator.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,25 +13,20 @@
 #include "cli/options.h"
 #include "cli/single.h"
 #include "form/calculator.h"
+#include "form/form_view.h"
 #include "form/terminal.h"
 #include "interest/rate_table.h"
 
 namespace {
 
-int exit_status(KeyCode exit_key) {
-  switch (exit_key) {
-    case KEY_INTERRUPT:
-      return 130;
-    case KEY_TERMINATE:
-      return 143;
-    case KEY_HANGUP:
-      return 129;
-    // What a shell reports for a program ended by SIGPIPE.
-    case KEY_OUTPUT_CLOSED:
-      return 141;
-    default:
-      return 0;
+// Writes the text to standard output; a failed write is reported, as a
+// command-line tool does, with exit status 1.
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "kz97: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
   }
+  return 0;
 }
 
 // The rate file named on the command line, or the first one found.
@@ -39,6 +38,7 @@ RateFileResult load_rates(const Options& options, const YearMonthDay& today, Rat
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_standard_descriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParsedOptions parsed = parse_options(arguments);
   if (!parsed.ok) {
@@ -46,14 +46,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& options = parsed.options;
-  if (options.command == Command::HELP) {
-    std::fputs(usage().c_str(), stdout);
-    return 0;
-  }
-  if (options.command == Command::VERSION) {
-    std::printf("kz97 %s\n", KZ_VERSION);
-    return 0;
-  }
+  if (options.command == Command::HELP) return print(usage());
+  if (options.command == Command::VERSION) return print(std::string("kz97 ") + KZ_VERSION + "\n");
   std::setlocale(LC_CTYPE, "");
 
   // The table is loaded before the terminal is touched, so that a rate file
@@ -76,13 +70,19 @@ int main(int argc, char** argv) {
     return options.batch ? run_batch(options, rates, rules, today)
                          : run_single(options, rates, rules, today);
   }
+  if (const std::optional<std::string> unfit = terminal_unfit(std::getenv("TERM"))) {
+    std::fputs(unfit->c_str(), stderr);
+    return 1;
+  }
 
   KeyCode exit_key;
   {
-    TerminalConsole console;
+    TerminalConsole console(0, 1, form_texts());
     Calculator calculator(console, rates, *options.rule_set);
     exit_key = calculator.run();
     console.flush();
   }
-  return exit_status(exit_key);
+  if (is_signal_key(exit_key)) end_by_signal(signal_of_key(exit_key));
+  // What a shell reports for a program ended by SIGPIPE.
+  return exit_key == KEY_OUTPUT_CLOSED ? 141 : 0;
 }

@@ -18,6 +18,7 @@
 //   digits         0 to 9, keypad digits in application mode (SS3 p to SS3 y)
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,11 +40,23 @@ constexpr KeyCode KEY_OTHER = 0xFF00;
 // Ways the input can end other than by a key; each ends the program as ESC
 // does, with its own exit status.
 constexpr KeyCode KEY_END_OF_INPUT = 0xFE01;  // standard input closed
-constexpr KeyCode KEY_INTERRUPT = 0xFE02;     // Ctrl-C (SIGINT)
-constexpr KeyCode KEY_TERMINATE = 0xFE03;     // SIGTERM
-constexpr KeyCode KEY_HANGUP = 0xFE04;        // SIGHUP
 // A write to the screen failed: whatever read the output has gone.
 constexpr KeyCode KEY_OUTPUT_CLOSED = 0xFE05;
+
+// A signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT and every
+// other whose default action would): KEY_SIGNAL plus 0x40 plus its number, so
+// that the character byte is never a digit.
+constexpr KeyCode KEY_SIGNAL = 0xFD00;
+constexpr KeyCode signal_key(int signal_number) {
+  return static_cast<KeyCode>(KEY_SIGNAL + 0x40 + signal_number);
+}
+constexpr bool is_signal_key(KeyCode key) { return (key & 0xFF00u) == KEY_SIGNAL; }
+constexpr int signal_of_key(KeyCode key) { return (key & 0xFF) - 0x40; }
+
+constexpr KeyCode KEY_INTERRUPT = signal_key(SIGINT);  // Ctrl-C
+constexpr KeyCode KEY_TERMINATE = signal_key(SIGTERM);
+constexpr KeyCode KEY_HANGUP = signal_key(SIGHUP);
+constexpr KeyCode KEY_QUIT = signal_key(SIGQUIT);  // Ctrl-\ on the terminal
 
 inline bool is_digit_key(KeyCode key) {
   const unsigned character = key & 0xFFu;
@@ -52,8 +65,8 @@ inline bool is_digit_key(KeyCode key) {
 
 // Keys that end the program.
 inline bool is_exit_key(KeyCode key) {
-  return key == KEY_ESC || key == KEY_END_OF_INPUT || key == KEY_INTERRUPT ||
-         key == KEY_TERMINATE || key == KEY_HANGUP || key == KEY_OUTPUT_CLOSED;
+  return key == KEY_ESC || key == KEY_END_OF_INPUT || key == KEY_OUTPUT_CLOSED ||
+         is_signal_key(key);
 }
 
 struct CursorPosition {

@@ -38,6 +38,12 @@ constexpr std::array<const char*, 17> FORM_LINES = {
 
 }  // namespace
 
+std::vector<std::string_view> form_texts() {
+  std::vector<std::string_view> texts{BANNER, BUY_LINE, SELL_LINE, HEADER[0], HEADER[1]};
+  texts.insert(texts.end(), FORM_LINES.begin(), FORM_LINES.end());
+  return texts;
+}
+
 void draw_banner(Console& console) {
   console.clear_screen();
   console.write(std::string(BANNER) + "\n");

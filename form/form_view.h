@@ -2,6 +2,9 @@
 // it stands after a closing price has been taken.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "charges/break_even.h"
 #include "form/console.h"
 #include "record/position.h"
@@ -9,6 +12,10 @@
 
 // The banner on the first row.
 constexpr const char* BANNER = "KZ97.EXE 信用取引手数料計算 Ver.2.3";
+
+// Every fixed text the form shows, for the terminal to check that its
+// character set can take them.
+std::vector<std::string_view> form_texts();
 
 // Clears the screen and writes the banner on row 1.
 void draw_banner(Console& console);

@@ -86,11 +86,31 @@ size_t ss3_length(std::string_view bytes) {
   return in_range(static_cast<unsigned char>(bytes[i]), 0x20, 0x7E) ? i + 1 : i;
 }
 
+// The introducers of the control strings: OSC (ESC ]), DCS (ESC P), APC
+// (ESC _), PM (ESC ^) and SOS (ESC X). A terminal sends them as answers, to a
+// colour query for one.
+bool starts_string(char byte) {
+  return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// bytes starts with a string's introducer. The string runs to BEL or to ST
+// (ESC \); an ESC before any other byte cuts it short and starts the next key.
+size_t string_length(std::string_view bytes) {
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    if (bytes[i] == '\a') return i + 1;
+    if (bytes[i] != ESC) continue;
+    if (i + 1 == bytes.size()) return 0;
+    return bytes[i + 1] == '\\' ? i + 2 : i;
+  }
+  return 0;
+}
+
 size_t key_length(std::string_view bytes, bool alt_allowed) {
   if (bytes[0] != ESC) return utf8_length(bytes);
   if (bytes.size() == 1) return 0;
   if (bytes[1] == '[') return csi_length(bytes);
   if (bytes[1] == 'O') return ss3_length(bytes);
+  if (starts_string(bytes[1])) return string_length(bytes);
   // ESC before a whole key, itself perhaps a sequence: the key with Alt. Only
   // one Alt is taken, so a run of ESCs is read two at a time rather than held
   // (and searched) whole.

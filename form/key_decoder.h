@@ -5,9 +5,11 @@
 // and intermediate bytes 0x20-0x2F in any order, one final byte 0x40-0x7E), SS3
 // (ESC O and one byte, with optional parameter bytes before it), the Linux
 // console's function keys (ESC [ [ and one byte), the X10 mouse report (ESC [ M
-// and three raw bytes), and ESC before any other key (Alt held down; once, so
-// ESC ESC ESC is Alt-ESC and then a new key). A sequence the key table does not
-// name is KEY_OTHER, and so is every multi-byte UTF-8 character. Any other byte
+// and three raw bytes), the control strings OSC, DCS, APC, PM and SOS (ESC ],
+// ESC P, ESC _, ESC ^ and ESC X, up to BEL or ST, ESC \: a terminal's answer
+// to a colour query, say), and ESC before any other key (Alt held down; once,
+// so ESC ESC ESC is Alt-ESC and then a new key). A sequence the key table does
+// not name is KEY_OTHER, and so is every multi-byte UTF-8 character. Any other byte
 // ends a sequence and starts the next key. However long a sequence runs, only a
 // few of its bytes are held.
 //

@@ -3,56 +3,64 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
 // How long the terminal must stay quiet after an ESC before it counts as the
-// ESC key rather than the start of a sequence.
+// ESC key rather than the start of a sequence, unless ESCDELAY says otherwise.
 constexpr int ESC_DELAY_MS = 40;
+// Longer than this, a lone ESC would seem not to work at all.
+constexpr int MAX_ESC_DELAY_MS = 10000;
 
-volatile sig_atomic_t caught_interrupt = 0;
-volatile sig_atomic_t caught_terminate = 0;
-volatile sig_atomic_t caught_hangup = 0;
+// The first signal that asked the program to end, or 0.
+volatile sig_atomic_t caught_ending = 0;
 volatile sig_atomic_t caught_stop = 0;
 volatile sig_atomic_t caught_continue = 0;
+volatile sig_atomic_t caught_resize = 0;
 // The write end of a pipe that wakes the key wait when a signal comes, even one
 // that arrives just before the wait begins.
 volatile sig_atomic_t wake_fd = -1;
 int wake_read_fd = -1;
 
-constexpr std::array<int, 5> HANDLED_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
-std::array<struct sigaction, HANDLED_SIGNALS.size()> previous_actions{};
-// A reader that has gone away shows up as a failed write, which the program
-// survives to put the terminal right, instead of a signal that kills it.
-struct sigaction previous_pipe_action {};
+// What a fault's handler needs to give the terminal back on its own: the
+// modes to restore and where, while raw mode is on.
+termios fault_modes{};
+volatile sig_atomic_t fault_fd = -1;
+volatile sig_atomic_t fault_output_fd = -1;
 
-void on_signal(int signal_number) {
-  const int saved_errno = errno;
-  switch (signal_number) {
-    case SIGINT:
-      caught_interrupt = 1;
-      break;
-    case SIGTERM:
-      caught_terminate = 1;
-      break;
-    case SIGHUP:
-      caught_hangup = 1;
-      break;
-    case SIGTSTP:
-      caught_stop = 1;
-      break;
-    case SIGCONT:
-      caught_continue = 1;
-      break;
-    default:
-      break;
-  }
+// Signals sent by the terminal or another process whose default action ends
+// the process: each makes the program leave the screen tidy and then end by
+// that same signal. (SIGPIPE is ignored instead: a reader gone away shows up
+// as a failed write, which the program survives to put the terminal right.)
+std::vector<int> ending_signals() {
+  std::vector<int> signals{SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) signals.push_back(n);
+  return signals;
+}
+
+// The program's own faults: the terminal is given back at once, and the fault
+// then takes its course (the sanitizers' report, or the default action).
+constexpr std::array<int, 5> FAULT_SIGNALS{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+constexpr std::array<int, 3> SESSION_SIGNALS{SIGTSTP, SIGCONT, SIGWINCH};
+
+std::array<struct sigaction, NSIG> previous_actions{};
+std::array<bool, NSIG> handled{};
+
+void wake_up() {
   const int fd = wake_fd;
   if (fd >= 0) {
     const char byte = 0;
@@ -60,16 +68,58 @@ void on_signal(int signal_number) {
       // The pipe is full: a wake-up is already waiting.
     }
   }
+}
+
+void on_signal(int signal_number) {
+  const int saved_errno = errno;
+  switch (signal_number) {
+    case SIGTSTP:
+      caught_stop = 1;
+      break;
+    case SIGCONT:
+      caught_continue = 1;
+      break;
+    case SIGWINCH:
+      caught_resize = 1;
+      break;
+    default:
+      if (caught_ending == 0) caught_ending = signal_number;
+      break;
+  }
+  wake_up();
   errno = saved_errno;
+}
+
+void on_fault(int signal_number, siginfo_t* info, void*) {
+  const int fd = fault_fd;
+  if (fd >= 0) {
+    tcsetattr(fd, TCSANOW, &fault_modes);
+    // Below the form, where every other way out leaves the cursor.
+    constexpr char BELOW_THE_FORM[] = "\033[m\033[23;1H";
+    if (write(fault_output_fd, BELOW_THE_FORM, sizeof BELOW_THE_FORM - 1) < 0) {
+      // Nothing more can be done for the screen.
+    }
+  }
+  sigaction(signal_number, &previous_actions[signal_number], nullptr);
+  // A fault of the program's own happens again on return, now to the handler
+  // that was there before; one sent (or raised by abort) is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signal_number);
 }
 
 void set_handler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  // One signal's handler at a time.
+  sigfillset(&action.sa_mask);
   // No SA_RESTART: the key wait must return to look at the flags.
   action.sa_flags = 0;
   sigaction(signal_number, &action, nullptr);
+}
+
+void take_over(int signal_number) {
+  if (handled[signal_number]) return;
+  sigaction(signal_number, nullptr, &previous_actions[signal_number]);
+  handled[signal_number] = true;
 }
 
 void install_handlers() {
@@ -82,24 +132,38 @@ void install_handlers() {
     wake_read_fd = fds[0];
     wake_fd = fds[1];
   }
-  caught_interrupt = 0;
-  caught_terminate = 0;
-  caught_hangup = 0;
+  caught_ending = 0;
   caught_stop = 0;
   caught_continue = 0;
-  for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-    sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
-    set_handler(HANDLED_SIGNALS[i], on_signal);
+  caught_resize = 0;
+  for (const int n : ending_signals()) {
+    // A signal ignored when the program started (nohup, a shell's background
+    // job) stays ignored, as it would without the program's handlers.
+    take_over(n);
+    if (previous_actions[n].sa_handler != SIG_IGN) set_handler(n, on_signal);
   }
-  sigaction(SIGPIPE, nullptr, &previous_pipe_action);
+  for (const int n : SESSION_SIGNALS) {
+    take_over(n);
+    set_handler(n, on_signal);
+  }
+  for (const int n : FAULT_SIGNALS) {
+    take_over(n);
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigaction(n, &action, nullptr);
+  }
+  take_over(SIGPIPE);
   set_handler(SIGPIPE, SIG_IGN);
 }
 
 void remove_handlers() {
-  for (size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-    sigaction(HANDLED_SIGNALS[i], &previous_actions[i], nullptr);
+  for (int n = 1; n < NSIG; ++n) {
+    if (!handled[n]) continue;
+    sigaction(n, &previous_actions[n], nullptr);
+    handled[n] = false;
   }
-  sigaction(SIGPIPE, &previous_pipe_action, nullptr);
   const int write_fd = wake_fd;
   wake_fd = -1;
   if (write_fd >= 0) close(write_fd);
@@ -120,8 +184,57 @@ void set_modes(int fd, const termios& modes) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), encoder_(nl_langinfo(CODESET)) {
+int esc_delay_ms(const char* value) {
+  if (value == nullptr || *value == '\0') return ESC_DELAY_MS;
+  int ms = 0;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return ESC_DELAY_MS;
+    ms = ms * 10 + (*p - '0');
+    if (ms > MAX_ESC_DELAY_MS) return MAX_ESC_DELAY_MS;
+  }
+  return ms;
+}
+
+void open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one that is missing.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) close(opened);
+  }
+}
+
+std::optional<std::string> terminal_unfit(const char* term, int output_fd) {
+  if (isatty(output_fd) != 1) return std::nullopt;
+  if (term == nullptr || *term == '\0') {
+    return "kz97: TERM is not set, so the form cannot be shown on this terminal\n";
+  }
+  if (std::string_view(term) == "dumb") {
+    return "kz97: a dumb terminal (TERM=dumb) cannot show the form\n";
+  }
+  return std::nullopt;
+}
+
+void end_by_signal(int signal_number) {
+  // The program has tidied up; a core dump of it would tell no one anything.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  std::signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+  // Only if the signal did not end the process after all.
+  _exit(128 + signal_number);
+}
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd,
+                                 const std::vector<std::string_view>& texts_shown)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      esc_delay_ms_(esc_delay_ms(std::getenv("ESCDELAY"))),
+      encoder_(nl_langinfo(CODESET), texts_shown) {
   is_terminal_ = isatty(input_fd_) == 1 && tcgetattr(input_fd_, &saved_modes_) == 0;
   install_handlers();
   enter_raw_mode();
@@ -136,6 +249,9 @@ void TerminalConsole::enter_raw_mode() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  fault_modes = saved_modes_;
+  fault_output_fd = output_fd_;
+  fault_fd = input_fd_;
   // TCSANOW: keys typed ahead of the program stay in the input.
   set_modes(input_fd_, raw);
   raw_ = true;
@@ -144,6 +260,7 @@ void TerminalConsole::enter_raw_mode() {
 void TerminalConsole::leave_raw_mode() {
   if (!raw_) return;
   set_modes(input_fd_, saved_modes_);
+  fault_fd = -1;
   raw_ = false;
 }
 
@@ -196,12 +313,8 @@ void TerminalConsole::resume() {
 
 bool TerminalConsole::take_pending_key(KeyCode& key) {
   if (exit_key_ == 0 && !restored_) {
-    if (caught_hangup) {
-      exit_key_ = KEY_HANGUP;
-    } else if (caught_terminate) {
-      exit_key_ = KEY_TERMINATE;
-    } else if (caught_interrupt) {
-      exit_key_ = KEY_INTERRUPT;
+    if (caught_ending != 0) {
+      exit_key_ = signal_key(caught_ending);
     } else if (output_gone_) {
       exit_key_ = KEY_OUTPUT_CLOSED;
     }
@@ -242,7 +355,7 @@ KeyCode TerminalConsole::read_key() {
       return KEY_END_OF_INPUT;
     }
     std::array<pollfd, 2> fds{pollfd{input_fd_, POLLIN, 0}, pollfd{wake_read_fd, POLLIN, 0}};
-    const int ready = poll(fds.data(), fds.size(), decoder_.incomplete() ? ESC_DELAY_MS : -1);
+    const int ready = poll(fds.data(), fds.size(), decoder_.incomplete() ? esc_delay_ms_ : -1);
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) end_of_input_ = true;
       continue;

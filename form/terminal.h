@@ -3,15 +3,18 @@
 // Output is collected and sent in one write just before each key wait. While
 // the object lives, a terminal on the input is in raw mode: keys arrive one by
 // one, unechoed, with CR kept apart from LF, while output processing stays on
-// so "\n" still starts the next row at column 1, and Ctrl-C and Ctrl-Z still
+// so "\n" still starts the next row at column 1, and Ctrl-C, Ctrl-\ and Ctrl-Z still
 // send their signals. The terminal's modes come back on every way out: the
 // destructor, and around a stop by Ctrl-Z. When the input is not a terminal,
 // its modes are left alone and keys are read from the byte stream.
 //
-// SIGINT, SIGTERM and SIGHUP make read_key return KEY_INTERRUPT, KEY_TERMINATE
-// or KEY_HANGUP, from then on every time it is asked, so the program can leave
-// the screen tidy and exit. Likewise, once a write to the output fails (its
-// reader gone: SIGPIPE is ignored while the object lives), nothing more is
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and every other signal whose default action
+// ends the process make read_key return that signal's key (signal_key), from
+// then on every time it is asked, so the program can leave the screen tidy and
+// then end by the signal (end_by_signal). A signal that was ignored when the
+// console was made stays ignored. The program's own faults (SIGSEGV, SIGABRT,
+// ...) give the terminal its modes back at once and then take their course. Likewise, once a write
+// to the output fails (its reader gone: SIGPIPE is ignored while the object lives), nothing more is
 // written and read_key returns KEY_OUTPUT_CLOSED every time. Only one
 // TerminalConsole may exist at a time: it owns those signals' handlers while it
 // lives.
@@ -19,8 +22,10 @@
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/console.h"
 #include "form/key_decoder.h"
@@ -29,8 +34,10 @@
 class TerminalConsole : public Console {
  public:
   // Texts are converted to the locale's codeset, so setlocale(LC_CTYPE, "")
-  // must have been called first.
-  explicit TerminalConsole(int input_fd = 0, int output_fd = 1);
+  // must have been called first; a codeset other than UTF-8 and Shift_JIS is
+  // used only if it takes every one of the texts shown.
+  explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
+                           const std::vector<std::string_view>& texts_shown = {});
   // Flushes the output and restores the terminal and the signal handlers.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -59,6 +66,7 @@ class TerminalConsole : public Console {
 
   int input_fd_;
   int output_fd_;
+  int esc_delay_ms_;
   bool is_terminal_ = false;
   bool raw_ = false;
   bool restored_ = false;
@@ -73,3 +81,23 @@ class TerminalConsole : public Console {
 
 // Today's date by the local clock.
 YearMonthDay local_date();
+
+// The wait for the rest of a sequence after an ESC, in milliseconds, from the
+// value of ESCDELAY as curses programs read it: a whole number of
+// milliseconds; anything else, or none, leaves the default of 40.
+int esc_delay_ms(const char* value);
+
+// Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed, so
+// that a closed input reads as its end and a closed output takes what is
+// written, and no file the program opens later is taken for them. Call it
+// before anything else opens a file.
+void open_standard_descriptors();
+
+// Why the terminal on the output cannot show the form, as one line ending in
+// "\n", given the value of TERM: none when the output is no terminal, or one
+// that can. A dumb terminal (or none named) cannot move its cursor.
+std::optional<std::string> terminal_unfit(const char* term, int output_fd = 1);
+
+// Ends the process by the signal with its default action, as if the program
+// had not handled it, so that whoever started it sees it was interrupted.
+[[noreturn]] void end_by_signal(int signal_number);

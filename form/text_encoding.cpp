@@ -40,7 +40,8 @@ constexpr std::string_view YEN_SIGN = "\u00A5";
 
 }  // namespace
 
-TextEncoder::TextEncoder(std::string_view codeset) {
+TextEncoder::TextEncoder(std::string_view codeset,
+                         const std::vector<std::string_view>& texts_shown) {
   constexpr std::array<std::string_view, 5> shift_jis_names{"SHIFT_JIS", "SHIFT-JIS", "SJIS",
                                                             "CP932", "WINDOWS-31J"};
   for (std::string_view name : shift_jis_names) {
@@ -50,6 +51,29 @@ TextEncoder::TextEncoder(std::string_view codeset) {
     const bool windows = name == "CP932" || name == "WINDOWS-31J";
     converter_ = iconv_open(windows ? "CP932" : "SHIFT_JIS", "UTF-8");
   }
+  if (shift_jis_ || texts_shown.empty() || same_name(codeset, "UTF-8") ||
+      same_name(codeset, "UTF8")) {
+    return;
+  }
+  converter_ = iconv_open(std::string(codeset).c_str(), "UTF-8");
+  if (converter_ == reinterpret_cast<iconv_t>(-1)) return;
+  for (const std::string_view text : texts_shown) {
+    if (convertible(text)) continue;
+    iconv_close(converter_);
+    converter_ = reinterpret_cast<iconv_t>(-1);
+    return;
+  }
+}
+
+bool TextEncoder::convertible(std::string_view utf8) const {
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* next = out.data();
+  size_t out_left = out.size();
+  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  return iconv(converter_, &in, &in_left, &next, &out_left) != static_cast<size_t>(-1) &&
+         in_left == 0;
 }
 
 TextEncoder::~TextEncoder() {
@@ -57,7 +81,7 @@ TextEncoder::~TextEncoder() {
 }
 
 std::string TextEncoder::convert(std::string_view utf8) const {
-  if (!shift_jis_) return std::string(utf8);
+  if (!shift_jis_ && !converts()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -70,7 +94,7 @@ std::string TextEncoder::convert(std::string_view utf8) const {
     bool valid = false;
     const std::string_view character = utf8.substr(i, character_length(utf8.substr(i), valid));
     i += character.size();
-    if (character == YEN_SIGN) {
+    if (shift_jis_ && character == YEN_SIGN) {
       out.push_back('\x5C');
       continue;
     }

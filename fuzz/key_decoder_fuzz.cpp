@@ -68,6 +68,14 @@ bool inside_sequence(std::string_view held) {
     return all_in_range(held.substr(2), 0x20, 0x3F);  // parameters, intermediates
   }
   if (held[1] == 'O') return all_in_range(held.substr(2), 0x30, 0x3F);
+  // A control string (OSC, DCS, APC, PM, SOS) held is one not yet ended: no
+  // BEL in it, and an ESC only as its last byte.
+  if (held[1] == ']' || held[1] == 'P' || held[1] == '_' || held[1] == '^' || held[1] == 'X') {
+    const std::string_view body = held.substr(2);
+    const size_t esc = body.find(ESC);
+    return body.find('\a') == std::string_view::npos &&
+           (esc == std::string_view::npos || esc + 1 == body.size());
+  }
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -104,57 +105,58 @@ testing::AssertionResult modes_restored(const PtyScreen& screen) {
 
 // The end every fault on a terminal must come to: the status, the modes as
 // they were, the cursor below the form.
-void expect_tidy_exit(PtyScreen& screen, int status_code) {
+void expect_tidy_end(PtyScreen& screen, const std::function<bool(const ExitStatus&)>& expected) {
   const std::optional<ExitStatus> status = screen.wait_exit();
   ASSERT_TRUE(status.has_value()) << "still running\n" << screen.dump();
-  EXPECT_TRUE(status->exited_with(status_code)) << *status;
+  EXPECT_TRUE(expected(*status)) << *status;
   EXPECT_EQ(screen.cursor(), (Cursor{23, 1})) << screen.dump();
   EXPECT_TRUE(modes_restored(screen));
 }
 
+void expect_tidy_exit(PtyScreen& screen, int status_code) {
+  expect_tidy_end(screen,
+                  [&](const ExitStatus& status) { return status.exited_with(status_code); });
+}
+
 // --- Signals --------------------------------------------------------------
 
-enum class Delivery { sigterm, sighup, sigint, ctrl_c };
-
 struct DeliveryCase {
-  Delivery delivery;
   const char* name;
-  int status;
+  int signal_number;
+  // The key that makes the terminal send the signal, since raw mode keeps
+  // the signal characters; none: the signal is sent by kill.
+  const char* key;
+  // What a shell reports: 128 and the number of the signal the program died by.
+  int shell_status;
 };
 
 constexpr DeliveryCase DELIVERIES[] = {
-    {Delivery::sigterm, "Sigterm", 143},
-    {Delivery::sighup, "Sighup", 129},
-    {Delivery::sigint, "Sigint", 130},
-    // The key itself: the terminal turns it into SIGINT, since raw mode keeps
-    // the signal characters.
-    {Delivery::ctrl_c, "CtrlC", 130},
+    {"Sigterm", SIGTERM, nullptr, 143}, {"Sighup", SIGHUP, nullptr, 129},
+    {"Sigint", SIGINT, nullptr, 130},   {"Sigquit", SIGQUIT, nullptr, 131},
+    {"CtrlC", SIGINT, "\x03", 130},     {"CtrlBackslash", SIGQUIT, "\x1c", 131},
+    {"Sigusr1", SIGUSR1, nullptr, 138}, {"Sigalrm", SIGALRM, nullptr, 142},
 };
 
 void PrintTo(const DeliveryCase& delivery, std::ostream* out) { *out << delivery.name; }
 
 class FaultSignal : public testing::TestWithParam<std::tuple<DeliveryCase, Place>> {};
 
-TEST_P(FaultSignal, RestoresTheTerminalAndLeavesTheCursorBelowTheForm) {
+TEST_P(FaultSignal, RestoresTheTerminalAndEndsByTheSignal) {
   const auto& [delivery, place] = GetParam();
   PtyScreen screen(in_1997());
   reach(screen, place);
   if (HasFatalFailure()) return;
-  switch (delivery.delivery) {
-    case Delivery::sigterm:
-      screen.send_signal(SIGTERM);
-      break;
-    case Delivery::sighup:
-      screen.send_signal(SIGHUP);
-      break;
-    case Delivery::sigint:
-      screen.send_signal(SIGINT);
-      break;
-    case Delivery::ctrl_c:
-      screen.send("\x03");
-      break;
+  if (delivery.key != nullptr) {
+    screen.send(delivery.key);
+  } else {
+    screen.send_signal(delivery.signal_number);
   }
-  expect_tidy_exit(screen, delivery.status);
+  // Ended by the signal itself, not by an exit status that looks like it, so
+  // that a script around the program knows it was interrupted.
+  expect_tidy_end(screen, [&](const ExitStatus& status) {
+    return !status.exited && status.signal == delivery.signal_number &&
+           128 + status.signal == delivery.shell_status;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, FaultSignal,

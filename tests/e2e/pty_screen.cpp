@@ -127,12 +127,22 @@ void ignore_broken_pipes() {
 
 // In the child, after fork: only calls that are safe there, then exec.
 [[noreturn]] void exec_in(const Sandbox& sandbox, char* const* argv, char* const* environment) {
-  // An ignored signal stays ignored across exec; the program must meet
-  // SIGPIPE as a shell would start it.
+  // An ignored or blocked signal stays so across exec; the program must meet
+  // every signal as a shell starts a job in the foreground, whatever the
+  // test's own runner ignores.
   struct sigaction by_default {};
   by_default.sa_handler = SIG_DFL;
   sigemptyset(&by_default.sa_mask);
-  sigaction(SIGPIPE, &by_default, nullptr);
+  for (int n = 1; n < NSIG; ++n) sigaction(n, &by_default, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!sandbox.output_file().empty()) {
+    const int file = open(sandbox.output_file().c_str(), O_WRONLY);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+    close(file);
+  }
+  for (const int fd : sandbox.closed_descriptors()) close(fd);
   if (sandbox.fakes_today()) remove_faketime_leftovers(getpid());
   if (chdir(sandbox.working_directory().c_str()) != 0) _exit(126);
   execve(argv[0], argv, environment);
@@ -259,6 +269,14 @@ Sandbox::Sandbox(const LaunchOptions& options) {
     if (const char* value = std::getenv(name))
       environment_.push_back(std::string(name) + "=" + value);
   }
+  for (const std::string& change : options.environment) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment_,
+                  [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) environment_.push_back(change);
+  }
+  closed_descriptors_ = options.closed_descriptors;
+  output_file_ = options.output_file;
 }
 
 bool same_modes(const termios& a, const termios& b) {
@@ -274,7 +292,9 @@ std::string describe_modes(const termios& modes) {
   return out.str();
 }
 
-PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
+PtyScreen::PtyScreen(const LaunchOptions& options)
+    : sandbox_(options),
+      screen_(options.rows, options.columns, TerminalScreen::AlternateScreen::on) {
   const std::vector<char*> argv = c_strings(sandbox_.argv());
   const std::vector<char*> environment = c_strings(sandbox_.environment());
 
@@ -289,8 +309,8 @@ PtyScreen::PtyScreen(const LaunchOptions& options) : sandbox_(options) {
   if (options.output != Output::terminal) make_pipe(out);
 
   winsize size{};
-  size.ws_row = ROWS;
-  size.ws_col = COLUMNS;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) fail("forkpty");
   if (child_ == 0) {
@@ -591,9 +611,20 @@ CommandResult run_command_fed(const LaunchOptions& options, std::string_view inp
   for (int i = 0; i < 2; ++i) {
     if (fds[i].fd >= 0) close(fds[i].fd);
   }
-  if (open_pipes > 0) kill(child, SIGKILL);
+  // A program that closed its output may still be running: it has until the
+  // deadline to end.
   int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  while (open_pipes == 0 && waitpid(child, &wait_status, WNOHANG) != child) {
+    if (milliseconds_left(deadline) == 0) {
+      open_pipes = -1;
+      break;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  if (open_pipes != 0) {
+    kill(child, SIGKILL);
+    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    }
   }
   result.status = decode(wait_status);
   if (sandbox.fakes_today()) remove_faketime_leftovers(child);

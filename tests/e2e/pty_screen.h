@@ -63,6 +63,15 @@ struct LaunchOptions {
   // Only for PtyScreen; run_command always uses pipes.
   Input input = Input::terminal;
   Output output = Output::terminal;
+  // Changes to the program's environment: "NAME=value" sets, "NAME" removes.
+  std::vector<std::string> environment;
+  // Standard descriptors (0, 1, 2) the program starts with closed.
+  std::vector<int> closed_descriptors;
+  // For run_command: a file standard output is opened on instead of a pipe.
+  std::string output_file;
+  // For PtyScreen: the terminal's size.
+  int rows = 25;
+  int columns = 80;
 };
 
 struct ExitStatus {
@@ -105,6 +114,8 @@ class Sandbox {
   const std::vector<std::string>& environment() const { return environment_; }
   // The program runs with libfaketime preloaded.
   bool fakes_today() const { return fakes_today_; }
+  const std::vector<int>& closed_descriptors() const { return closed_descriptors_; }
+  const std::string& output_file() const { return output_file_; }
 
  private:
   TempDir root_;
@@ -112,6 +123,8 @@ class Sandbox {
   std::filesystem::path working_directory_;
   std::vector<std::string> argv_;
   std::vector<std::string> environment_;
+  std::vector<int> closed_descriptors_;
+  std::string output_file_;
 };
 
 // Line discipline settings that the program must hand back as it found them.
@@ -120,9 +133,6 @@ std::string describe_modes(const termios& modes);
 
 class PtyScreen {
  public:
-  static constexpr int ROWS = 25;
-  static constexpr int COLUMNS = 80;
-
   explicit PtyScreen(const LaunchOptions& options = {});
   ~PtyScreen();
   PtyScreen(const PtyScreen&) = delete;
@@ -193,7 +203,7 @@ class PtyScreen {
   termios modes_at_start_{};
   std::optional<ExitStatus> exit_status_;
   std::string received_;
-  TerminalScreen screen_{ROWS, COLUMNS, TerminalScreen::AlternateScreen::on};
+  TerminalScreen screen_;
 };
 
 // A run without a terminal: standard input closed at once, standard output

@@ -194,6 +194,38 @@ TEST(KeyDecoder, MouseReportsAreSwallowedWhole) {
   });
 }
 
+TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
+  expect_keys({
+      // A terminal's answer to a background colour query.
+      {"OSC ended by ST", {"\033]11;rgb:0000/0000/0000\033\\7"}, {KEY_OTHER, key('7')}},
+      {"OSC ended by BEL", {"\033]10;rgb:ffff/ffff/ffff\a8"}, {KEY_OTHER, key('8')}},
+      {"DCS", {"\033P1$r0;1m\033\\"}, {KEY_OTHER}},
+      {"APC, PM and SOS",
+       {"\033_12\033\\\033^34\033\\\033X56\a"},
+       {KEY_OTHER, KEY_OTHER, KEY_OTHER}},
+      {"split anywhere",
+       {"\033", "]", "11;rgb:00", "00/0000/0000\033", "\\", "9"},
+       {KEY_OTHER, key('9')}},
+      {"digits, Enter and a lone ESC inside", {"\033]1\r2\n3\033", "\\"}, {KEY_OTHER}},
+      // An ESC before anything but a backslash cuts the string short and is
+      // the start of the next key.
+      {"cut short by a key", {"\033]11;rgb\033[A5"}, {KEY_OTHER, KEY_UP, key('5')}},
+      {"unfinished after the delay", {"\033]11;rgb:00", TIMEOUT, "3"}, {KEY_OTHER, key('3')}},
+  });
+
+  // However long it runs, the string is held by a few bytes.
+  KeyDecoder decoder;
+  decoder.feed("\033]52;c;");
+  for (int i = 0; i < 4000; ++i) {
+    decoder.feed(std::string(250, '4'));
+    ASSERT_FALSE(decoder.next_key().has_value());
+  }
+  decoder.feed("\a5");
+  EXPECT_EQ(decoder.next_key(), KEY_OTHER);
+  EXPECT_EQ(decoder.next_key(), key('5'));
+  EXPECT_FALSE(decoder.incomplete());
+}
+
 TEST(KeyDecoder, MultiByteCharactersAreOneOtherKey) {
   expect_keys({
       {"kana", {"\xE3\x82\xA2"}, {KEY_OTHER}},              // ア

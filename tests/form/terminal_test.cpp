@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -84,7 +87,10 @@ TEST_F(TerminalConsoleTest, SignalsEndTheInput) {
     KeyCode key;
   };
   for (const Case& c :
-       {Case{SIGINT, KEY_INTERRUPT}, Case{SIGTERM, KEY_TERMINATE}, Case{SIGHUP, KEY_HANGUP}}) {
+       {Case{SIGINT, KEY_INTERRUPT}, Case{SIGTERM, KEY_TERMINATE}, Case{SIGHUP, KEY_HANGUP},
+        Case{SIGQUIT, KEY_QUIT}, Case{SIGUSR1, signal_key(SIGUSR1)},
+        Case{SIGUSR2, signal_key(SIGUSR2)}, Case{SIGALRM, signal_key(SIGALRM)},
+        Case{SIGRTMIN + 1, signal_key(SIGRTMIN + 1)}, Case{SIGRTMAX, signal_key(SIGRTMAX)}}) {
     SCOPED_TRACE(c.signal_number);
     TerminalConsole console(keyboard_[0], screen_[1]);
     type("5");
@@ -96,7 +102,64 @@ TEST_F(TerminalConsoleTest, SignalsEndTheInput) {
     // The key typed before the signal stays unread for the next console.
     std::array<char, 8> rest{};
     EXPECT_EQ(read(keyboard_[0], rest.data(), rest.size()), 1);
+    EXPECT_TRUE(is_exit_key(c.key));
+    EXPECT_FALSE(is_digit_key(c.key));
+    EXPECT_EQ(signal_of_key(c.key), c.signal_number);
   }
+}
+
+TEST_F(TerminalConsoleTest, SignalIgnoredAtTheStartStaysIgnored) {
+  // As under nohup: the program was told not to end on it.
+  signal(SIGHUP, SIG_IGN);
+  {
+    TerminalConsole console(keyboard_[0], screen_[1]);
+    raise(SIGHUP);
+    type("5");
+    EXPECT_EQ(console.read_key(), KeyCode{'5'});
+  }
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  signal(SIGHUP, SIG_DFL);
+}
+
+TEST(EscDelay, TakenFromTheEnvironmentAsCursesDoes) {
+  struct Case {
+    const char* value;
+    int ms;
+  };
+  const Case cases[] = {
+      {nullptr, 40},
+      {"", 40},
+      {"100", 100},
+      {"0", 0},
+      {"1000", 1000},
+      {"-5", 40},
+      {"25ms", 40},
+      {" 25", 40},
+      {"10000", 10000},
+      // Any longer and a lone ESC would seem not to work at all.
+      {"99999999999999999999", 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    EXPECT_EQ(esc_delay_ms(c.value), c.ms);
+  }
+}
+
+TEST_F(TerminalConsoleTest, EscDelayDecidesWhenEscIsALoneEsc) {
+  setenv("ESCDELAY", "400", 1);
+  TerminalConsole console(keyboard_[0], screen_[1]);
+  unsetenv("ESCDELAY");
+  // The arrow key's second half comes 100 ms late, as over a slow link: with
+  // the default it would be ESC and then "[A".
+  std::thread late_half([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    type("[A");
+  });
+  type("\033");
+  EXPECT_EQ(console.read_key(), KEY_UP);
+  late_half.join();
 }
 
 }  // namespace
