@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calendar/trading_calendar.h"
 #include "charges/taxes.h"
 #include "rules/rules_1997.h"
 
@@ -38,6 +39,9 @@ int32_t compute_management_fee(Date open_trade_date, Date close_trade_date, int3
   switch (fee.months) {
     case MonthsHeld::MONTH_DAY_NUMBERS:
       months = months_by_month_day(open_trade_date, close_trade_date);
+      break;
+    case MonthsHeld::COMPLETED_MONTHS:
+      months = completed_months(open_trade_date, close_trade_date, rules.calendar);
       break;
   }
   return static_cast<int32_t>(months * month_fee);

@@ -4,8 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "calendar/date_entry.h"
+#include "calendar/trading_calendar.h"
 #include "datafile/data_file.h"
+#include "rules/rules_1997.h"
 
 namespace {
 
@@ -52,8 +53,12 @@ RateFileResult refuse_file(const char* what) {
 
 }  // namespace
 
+RateFileReader::RateFileReader(const YearMonthDay& today, const RateTable& table,
+                               const RuleSet& rules)
+    : today_(today), rules_(rules), read_(table), pieces_(PIECE_LENGTH) {}
+
 RateFileReader::RateFileReader(const YearMonthDay& today, const RateTable& table)
-    : today_(today), read_(table), pieces_(PIECE_LENGTH) {}
+    : RateFileReader(today, table, RULES_1997) {}
 
 bool RateFileReader::feed(std::string_view bytes) {
   if (refused_) return true;
@@ -78,25 +83,32 @@ void RateFileReader::refuse(int line, const char* what) {
 
 void RateFileReader::take_piece(std::string_view piece, int line) {
   if (piece.front() == ';' || piece.front() == '\n') return;
+  // Where a line must name its date, a line of blanks is only an empty line.
+  const bool needs_date = rules_.interest.rate_lines_need_a_date;
+  if (needs_date && piece.find_first_not_of(" \t\n") == std::string_view::npos) return;
 
   if (periods_ == MAX_RATE_PERIODS) return refuse(line, "more than 29 rate lines");
   // Text stops being read at a NUL, as a C string would.
   const std::string_view fields = piece.substr(0, piece.find('\0'));
   size_t p = 0;
+  int numbers_read = 0;
   for (int64_t& value : values_) {
     if (!read_number(fields, p, value)) break;
+    ++numbers_read;
   }
+  if (needs_date && numbers_read == 0) return refuse(line, "no date");
 
   const int64_t date_entry = values_[0];
-  const Date date = (date_entry < INT32_MIN || date_entry > INT32_MAX)
-                        ? 0
-                        : parse_date_entry(static_cast<int32_t>(date_entry), today_);
+  const Date date =
+      (date_entry < INT32_MIN || date_entry > INT32_MAX)
+          ? 0
+          : parse_date_entry(static_cast<int32_t>(date_entry), today_, rules_.calendar);
   if (date == 0) return refuse(line, "date not accepted");
   for (int i = 1; i < 3; ++i) {
     if (values_[i] < INT16_MIN || values_[i] > INT16_MAX) return refuse(line, "rate out of range");
   }
   RateEntry& entry = read_.entries[periods_];
-  entry.start_date = settlement_date(date);
+  entry.start_date = settlement_date(date, rules_.calendar);
   // Equal dates are allowed: the later line then replaces the earlier one.
   if (periods_ > 0 && entry.start_date < read_.entries[periods_ - 1].start_date) {
     return refuse(line, "date earlier than the line before");
@@ -118,19 +130,24 @@ RateFileResult RateFileReader::finish(RateTable& table) {
   return RateFileResult{true, {}, {}};
 }
 
-RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today,
-                                RateTable& table) {
-  RateFileReader reader(today, table);
+RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table,
+                                const RuleSet& rules) {
+  RateFileReader reader(today, table, rules);
   reader.feed(text);
   return reader.finish(table);
+}
+
+RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today,
+                                RateTable& table) {
+  return parse_rate_table(text, today, table, RULES_1997);
 }
 
 namespace {
 
 // The rate file at path, or none when it cannot be opened or read.
 std::optional<RateFileResult> read_rate_file(const std::string& path, const YearMonthDay& today,
-                                             RateTable& table) {
-  RateFileReader reader(today, table);
+                                             RateTable& table, const RuleSet& rules) {
+  RateFileReader reader(today, table, rules);
   switch (read_data_file(path, [&reader](std::string_view chunk) { return reader.feed(chunk); })) {
     case DataFileRead::cannot_open:
       return std::nullopt;
@@ -145,19 +162,33 @@ std::optional<RateFileResult> read_rate_file(const std::string& path, const Year
 
 }  // namespace
 
+RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table,
+                              const RuleSet& rules) {
+  if (std::optional<RateFileResult> result = read_rate_file(path, today, table, rules)) {
+    return *result;
+  }
+  return RateFileResult{false, "error : can't open " + path + "\n", {}};
+}
+
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today,
                               RateTable& table) {
-  if (std::optional<RateFileResult> result = read_rate_file(path, today, table)) return *result;
-  return RateFileResult{false, "error : can't open " + path + "\n", {}};
+  return load_rate_file(path, today, table, RULES_1997);
 }
 
 RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
                                RateTable& table) {
+  return load_rate_table(where, today, table, RULES_1997);
+}
+
+RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
+                               RateTable& table, const RuleSet& rules) {
   RateFileResult cannot_open{false, "error : can't open " + std::string(RATE_FILE_NAME) + "\n",
                              search_hint(RATE_FILE_NAME, where)};
   const std::optional<std::string> path = find_data_file(RATE_FILE_NAME, where);
   if (!path) return cannot_open;
-  if (std::optional<RateFileResult> result = read_rate_file(*path, today, table)) return *result;
+  if (std::optional<RateFileResult> result = read_rate_file(*path, today, table, rules)) {
+    return *result;
+  }
   // The first file found is the one taken, even when it cannot be read.
   cannot_open.hint = "kz97: cannot read " + *path + "\n";
   return cannot_open;

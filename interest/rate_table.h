@@ -8,6 +8,7 @@
 
 #include "calendar/calendar.h"
 #include "datafile/data_file.h"
+#include "rules/rule_set.h"
 
 // One period of rates, in hundredths of a percent a year (300 is 3.00 %).
 struct RateEntry {
@@ -43,7 +44,10 @@ struct RateFileResult {
 // only when the file is accepted.
 class RateFileReader {
  public:
-  // Short date forms are completed from today.
+  // Dates are read by the rule set's date forms and settlement, the short
+  // forms completed from today.
+  RateFileReader(const YearMonthDay& today, const RateTable& table, const RuleSet& rules);
+  // Under the 1997 rules.
   RateFileReader(const YearMonthDay& today, const RateTable& table);
 
   // Takes the next bytes of the file; true once the outcome is decided (the
@@ -58,6 +62,7 @@ class RateFileReader {
   void refuse(int line, const char* what);
 
   YearMonthDay today_;
+  const RuleSet& rules_;
   RateTable read_;
   TextPieces pieces_;
   // The working values carry over from one data line to the next.
@@ -69,10 +74,14 @@ class RateFileReader {
 
 // Parses the rate file's whole text into the table (which starts all zero).
 // Short date forms are completed from today.
+RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table,
+                                const RuleSet& rules);
 RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table);
 
 // Reads the named rate file; one that cannot be opened is refused with
 // "error : can't open PATH".
+RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table,
+                              const RuleSet& rules);
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table);
 
 // Finds the rate file in the places searched for data files and reads the
@@ -80,5 +89,7 @@ RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today
 // "error : can't open KZ.ITR" and a hint on where it was looked for. Reading
 // stops as soon as the outcome is decided, and a file still undecided after
 // MAX_DATA_FILE_BYTES is refused.
+RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
+                               RateTable& table, const RuleSet& rules);
 RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
                                RateTable& table);

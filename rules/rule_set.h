@@ -24,12 +24,18 @@ enum class CalendarLaw : uint8_t {
   // the Monday after a Sunday holiday, 31 December to 3 January and 4 May;
   // 16-bit day numbers from 1992, so the calendar ends in 2081.
   EXCHANGE_1997,
+  // Japan's national holidays as the holiday law stood in each year, and 31
+  // December to 3 January; 32-bit day numbers, right up to 2099.
+  HOLIDAY_LAW_OF_EACH_YEAR,
 };
 
 // The forms a typed or rate-file date may take.
 enum class DateForms : uint8_t {
   // 0 (today), D, MMDD, and YYMMDD with the years 92-99 and 01-10.
   TWO_DIGIT_YEARS_TO_2010,
+  // 0 (today), D, MMDD, YYMMDD with the years 92-99 and 01-91, and YYYYMMDD
+  // from 1995-01-01 to 2099-12-31.
+  YEARS_TO_2099,
 };
 
 // A trade settles `days` business days after its trade date, or `later_days`
@@ -111,6 +117,11 @@ enum class MonthsHeld : uint8_t {
   // By the month-day numbers of the two trade dates, years ignored: a month
   // counts once its day of the month is reached, whole years drop out.
   MONTH_DAY_NUMBERS,
+  // Every month completed since the opening trade date, whole years
+  // included: a month is complete on the same day of a later month (that
+  // month's last day when it has no such day), or on the business day before
+  // that day when it is not a business day.
+  COMPLETED_MONTHS,
 };
 
 // A month's fee is shares x per_share, bounded to [minimum, maximum], counted

@@ -1,0 +1,55 @@
+// Today's rules: a retail margin trade (制度信用取引) on the Tokyo Stock
+// Exchange in 2026.
+#pragma once
+
+#include "rules/rule_set.h"
+
+inline constexpr RuleSet RULES_2026{
+    .name = "2026",
+    // Settlement moved from T+3 to T+2 with the trades of 16 July 2019.
+    .calendar =
+        {
+            .law = CalendarLaw::HOLIDAY_LAW_OF_EACH_YEAR,
+            .settlement = {.days = 3, .later_from = 20190716, .later_days = 2},
+            .date_forms = DateForms::YEARS_TO_2099,
+        },
+    // Without a tariff file every commission is 0 yen, as online brokers
+    // charge for margin trades.
+    .tariff =
+        {
+            .tiers = {{{NO_BOUND, 0, 1, 0}}},
+            .tier_count = 1,
+            .minimum = 0,
+            .maximum = NO_BOUND,
+        },
+    .tariff_source = TariffSource::TARIFF_FILE,
+    // No transaction tax; 15.315 % income tax (the reconstruction surtax
+    // included) and 5 % local tax on the profit, withheld alike in a
+    // withholding account.
+    .taxes =
+        {
+            .consumption = {110, 100},
+            .transaction = {0, 1},
+            .withholding = {0, 1},
+            .capital_gains = {{{15'315, 100'000}, {5, 100}}},
+            .net_profit = NetProfit::PROFIT_LESS_TAX,
+            .net_share = {1, 1},
+        },
+    // 10 sen a share a month, 100 to 1,000 yen, plus consumption tax.
+    .management_fee =
+        {
+            .months = MonthsHeld::COMPLETED_MONTHS,
+            .per_share = {10, 100},
+            .minimum = 100,
+            .maximum = 1'000,
+            .unit = 1,
+        },
+    // The trading unit of every listed stock since October 2018.
+    .default_shares = 100,
+    .interest =
+        {
+            .closing_day_at_its_period_rate = true,
+            .first_period_start_covered = true,
+            .rate_lines_need_a_date = true,
+        },
+};
