@@ -1,0 +1,85 @@
+// The user's brokerage tariff, from the file KZ.FEE.
+//
+// Text, one rule a line: ";" starts a comment line, empty lines and lines of
+// blanks are skipped, carriage returns are dropped and Ctrl-Z ends the file;
+// a remark may follow the numbers of a line. A tier line is
+//   UP_TO RATE PLUS
+// up to and including UP_TO yen (above the tier before), the base commission
+// is amount x RATE / 1,000,000 + PLUS; the last tier may give "*" for no
+// upper bound. The optional lines "minimum YEN" and "maximum YEN" raise a
+// positive base to the minimum and cut every base to the maximum. Then the
+// rule set's consumption tax is added.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "datafile/data_file.h"
+#include "rules/rule_set.h"
+
+constexpr const char* TARIFF_FILE_NAME = "KZ.FEE";
+
+// A tier's rate is per million of the amount.
+constexpr int64_t TARIFF_RATE_UNIT = 1'000'000;
+// At most 10 % of the amount.
+constexpr int64_t MAX_TARIFF_RATE = 100'000;
+// The largest fixed part, minimum and maximum.
+constexpr int64_t MAX_TARIFF_YEN = 100'000'000;
+// The largest bound written; bounds above the amounts a position may reach
+// only make their tier the last one reached.
+constexpr int64_t MAX_TARIFF_BOUND = 1'000'000'000'000;
+// The longest line read whole; a longer one is refused unless it is a comment.
+constexpr size_t MAX_TARIFF_LINE = 255;
+
+struct TariffFileResult {
+  bool ok = false;
+  // On failure, the one line for standard output, ending in "\n".
+  std::string message;
+  // On failure, what may follow it on standard error, or nothing.
+  std::string hint;
+};
+
+// Reads a tariff file as it arrives, piece by piece. The tariff it is given
+// is filled only by finish(), and only when the file is accepted.
+class TariffFileReader {
+ public:
+  TariffFileReader();
+
+  // Takes the next bytes of the file; true once the outcome is decided.
+  bool feed(std::string_view bytes);
+  // The file has ended: accepts it into the tariff or refuses it.
+  TariffFileResult finish(Tariff& tariff);
+
+ private:
+  void take_pieces();
+  void take_line(std::string_view line, int number);
+  void refuse(int line, const std::string& what);
+
+  TextPieces pieces_;
+  Tariff read_;
+  // The file line of each tier, for the refusal of one that falls.
+  int tier_lines_[MAX_TARIFF_TIERS] = {};
+  int minimum_line_ = 0;
+  int maximum_line_ = 0;
+  int last_line_ = 0;           // the line of the last piece taken
+  bool skipping_line_ = false;  // the rest of a long comment line
+  bool refused_ = false;
+  std::string message_;
+};
+
+// Parses a tariff file's whole text.
+TariffFileResult parse_tariff(std::string_view text, Tariff& tariff);
+
+// Reads the named tariff file; one that cannot be opened is refused with
+// "error : can't open PATH".
+TariffFileResult load_tariff_file(const std::string& path, Tariff& tariff);
+
+// The tariff file found in the places searched for data files, if any, and
+// the outcome of reading it. Without a file the tariff is left as it is.
+struct FoundTariff {
+  std::optional<std::string> path;
+  TariffFileResult result;
+};
+FoundTariff find_tariff(const DataFileSearch& where, Tariff& tariff);
