@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "charges/tariff_file.h"
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "cli/single.h"
 #include "form/calculator.h"
 #include "form/form_view.h"
+#include "form/rules_line.h"
 #include "form/terminal.h"
 #include "interest/rate_table.h"
+#include "rules/rule_set.h"
 
 namespace {
 
@@ -31,8 +34,18 @@ int print(const std::string& text) {
 
 // The rate file named on the command line, or the first one found.
 RateFileResult load_rates(const Options& options, const YearMonthDay& today, RateTable& rates) {
-  if (!options.rates_file.empty()) return load_rate_file(options.rates_file, today, rates);
-  return load_rate_table(DataFileSearch::from_environment(), today, rates);
+  const RuleSet& rules = *options.rule_set;
+  if (!options.rates_file.empty()) return load_rate_file(options.rates_file, today, rates, rules);
+  return load_rate_table(DataFileSearch::from_environment(), today, rates, rules);
+}
+
+// The tariff file named on the command line, or the first one found; none
+// found leaves the rule set's own tariff.
+FoundTariff load_tariff(const Options& options, Tariff& tariff) {
+  if (!options.tariff_file.empty()) {
+    return FoundTariff{options.tariff_file, load_tariff_file(options.tariff_file, tariff)};
+  }
+  return find_tariff(DataFileSearch::from_environment(), tariff);
 }
 
 }  // namespace
@@ -64,9 +77,22 @@ int main(int argc, char** argv) {
     std::fputs(loaded.hint.c_str(), stderr);
     return 1;
   }
+  // The rule set is chosen once; its commission is the user's tariff where
+  // the rules take it from a file.
+  RuleSet rules = *options.rule_set;
+  std::optional<std::string> tariff_path;
+  if (rules.tariff_source == TariffSource::TARIFF_FILE) {
+    const FoundTariff tariff = load_tariff(options, rules.tariff);
+    if (!tariff.result.ok) {
+      std::fputs(tariff.result.message.c_str(), options.command == Command::CALC ? stderr : stdout);
+      std::fflush(stdout);
+      std::fputs(tariff.result.hint.c_str(), stderr);
+      return 1;
+    }
+    tariff_path = tariff.path;
+  }
 
   if (options.command == Command::CALC) {
-    const RuleSet& rules = *options.rule_set;
     return options.batch ? run_batch(options, rates, rules, today)
                          : run_single(options, rates, rules, today);
   }
@@ -78,7 +104,7 @@ int main(int argc, char** argv) {
   KeyCode exit_key;
   {
     TerminalConsole console(0, 1, form_texts());
-    Calculator calculator(console, rates, *options.rule_set);
+    Calculator calculator(console, rates, rules, rules_line(rules, tariff_path));
     exit_key = calculator.run();
     console.flush();
   }

@@ -51,6 +51,10 @@ KeyCode Calculator::run() {
 
 bool Calculator::new_calculation() {
   draw_banner(console_);
+  if (!rules_line_.empty()) {
+    console_.move_cursor(2, 1);
+    console_.write(rules_line_);
+  }
   if (!select_side()) return false;
   draw_form(console_, side_);
   return true;

@@ -2,6 +2,9 @@
 // through its five input fields, one calculation after another.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "form/console.h"
 #include "form/field_entry.h"
 #include "form/form_view.h"
@@ -11,8 +14,10 @@
 
 class Calculator {
  public:
-  Calculator(Console& console, const RateTable& rates, const RuleSet& rules)
-      : console_(console), rates_(rates), rules_(rules) {}
+  // The rules line is shown on row 2 (nothing when it is empty).
+  Calculator(Console& console, const RateTable& rates, const RuleSet& rules,
+             std::string rules_line = {})
+      : console_(console), rates_(rates), rules_(rules), rules_line_(std::move(rules_line)) {}
   // Under the 1997 rules.
   Calculator(Console& console, const RateTable& rates);
 
@@ -45,6 +50,7 @@ class Calculator {
   Console& console_;
   const RateTable& rates_;
   const RuleSet& rules_;
+  std::string rules_line_;
   Position position_;
   Side side_ = SIDE_BUY;
   KeyCode exit_key_ = KEY_ESC;

@@ -1,0 +1,31 @@
+#include "form/rules_line.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The width of the screen's row.
+constexpr size_t ROW_WIDTH = 80;
+
+// A path as the screen may show it: bytes that are not printable ASCII (a
+// control character could drive the terminal) become "?", and a path too long
+// for the row keeps its end, where the file's own name stands.
+std::string shown_path(const std::string& path, size_t room) {
+  std::string shown;
+  for (const char c : path) {
+    shown += c >= 0x20 && c < 0x7f ? c : '?';
+  }
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  return shown;
+}
+
+}  // namespace
+
+std::string rules_line(const RuleSet& rules, const std::optional<std::string>& tariff_path) {
+  if (rules.tariff_source == TariffSource::BUILT_IN) return {};
+  const std::string name = std::string("rules ") + rules.name + ": ";
+  if (!tariff_path) return name + "no KZ.FEE found, every commission is 0 yen";
+  const std::string lead = name + "commissions by the tariff in ";
+  return lead + shown_path(*tariff_path, ROW_WIDTH - 1 - lead.size());
+}
