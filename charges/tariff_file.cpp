@@ -92,6 +92,11 @@ void TariffFileReader::take_pieces() {
       skipping_line_ = true;
       continue;
     }
+    // A full piece without its line end is the start of a longer line.
+    if (piece->text.size() > MAX_TARIFF_LINE && piece->text.back() != '\n') {
+      refuse(piece->line, "line longer than 255 characters");
+      continue;
+    }
     take_line(piece->text, piece->line);
   }
 }
