@@ -35,6 +35,13 @@ std::string usage() {
          "  --rules R            the rules of trade: " +
          rules +
          " (default 1997)\n"
+         "                       1997: T+3, the 1997 commission schedule, transaction\n"
+         "                       tax, 5 % consumption tax, the withholding regime\n"
+         "                       2026: T+2 (T+3 before 2019-07-16), each year's\n"
+         "                       holidays, 20.315 % tax on the profit, 10 %\n"
+         "                       consumption tax, 100 shares by default, and the\n"
+         "                       commission tariff of the first KZ.FEE found where\n"
+         "                       KZ.ITR is looked for (0 yen without one)\n"
          "  --rates FILE         the margin interest rate file, instead of the first\n"
          "                       KZ.ITR found in the current directory, the directories\n"
          "                       of PATH, $XDG_CONFIG_HOME/kz97 (~/.config/kz97 by\n"
