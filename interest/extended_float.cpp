@@ -69,13 +69,21 @@ ExtendedFloat extended_from_double(double value) {
   return normalised(negative, fraction | (uint64_t{1} << 52), biased - 1075);
 }
 
-ExtendedFloat operator*(const ExtendedFloat& a, const ExtendedFloat& b) {
+ExtendedFloat operator*(ExtendedFloat a, ExtendedFloat b) {
   if (a.significand == 0 || b.significand == 0) return ExtendedFloat{};
-  const Uint128 product = static_cast<Uint128>(a.significand) * b.significand;
-  return rounded_wide(a.negative != b.negative, product, a.exponent + b.exponent);
+  Uint128 product = static_cast<Uint128>(a.significand) * b.significand;
+  // Two significands of 64 bits give a product of 127 or 128 bits.
+  int exponent = a.exponent + b.exponent + 64;
+  if ((product >> 127) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  const auto rest = static_cast<uint64_t>(product);
+  return rounded(a.negative != b.negative, static_cast<uint64_t>(product >> 64), exponent,
+                 (rest & TOP_BIT) != 0, (rest << 1) != 0);
 }
 
-ExtendedFloat operator/(const ExtendedFloat& a, const ExtendedFloat& b) {
+ExtendedFloat operator/(ExtendedFloat a, ExtendedFloat b) {
   if (a.significand == 0) return ExtendedFloat{};
   // Both significands lie in [2^63, 2^64): shifting the dividend by 63 or 64
   // bits gives a quotient of exactly 64 bits, and the remainder against half
@@ -90,7 +98,7 @@ ExtendedFloat operator/(const ExtendedFloat& a, const ExtendedFloat& b) {
                  remainder >= to_divisor, remainder > to_divisor);
 }
 
-ExtendedFloat operator+(const ExtendedFloat& a, const ExtendedFloat& b) {
+ExtendedFloat operator+(ExtendedFloat a, ExtendedFloat b) {
   if (b.significand == 0) return a;
   if (a.significand == 0) return b;
   const bool a_larger = !magnitude_below(a, b);
@@ -118,7 +126,7 @@ ExtendedFloat operator+(const ExtendedFloat& a, const ExtendedFloat& b) {
   return rounded_wide(large.negative, sum, large.exponent - 63);
 }
 
-double to_double(const ExtendedFloat& value) {
+double to_double(ExtendedFloat value) {
   if (value.significand == 0) return 0.0;
   // 53 of the 64 bits are kept.
   ExtendedFloat kept =

@@ -31,10 +31,11 @@ ExtendedFloat extended_from_int(int64_t value);
 // Exact: a double's 53-bit significand fits. The double must be finite.
 ExtendedFloat extended_from_double(double value);
 
-// Each rounds the exact result once to a 64-bit significand.
-ExtendedFloat operator*(const ExtendedFloat& a, const ExtendedFloat& b);
-ExtendedFloat operator/(const ExtendedFloat& a, const ExtendedFloat& b);  // b not 0
-ExtendedFloat operator+(const ExtendedFloat& a, const ExtendedFloat& b);
+// Each rounds the exact result once to a 64-bit significand. Taken by value:
+// the two words travel in registers.
+ExtendedFloat operator*(ExtendedFloat a, ExtendedFloat b);
+ExtendedFloat operator/(ExtendedFloat a, ExtendedFloat b);  // b not 0
+ExtendedFloat operator+(ExtendedFloat a, ExtendedFloat b);
 
 // Rounds to the double's 53-bit significand.
-double to_double(const ExtendedFloat& value);
+double to_double(ExtendedFloat value);

@@ -45,6 +45,7 @@ TEST(ExtendedFloat, OperationsRoundOnceToNearestEven) {
   };
   const ExtendedFloat one{TOP, -63, false};
   const ExtendedFloat two_to_64{TOP, 1, false};
+  const ExtendedFloat two_to_32_plus_1{((uint64_t{1} << 32) + 1) << 31, -31, false};
   const Case cases[] = {
       {"1 / 3 rounds up", '/', one, {3ull << 62, -62, false}, {0xaaaaaaaaaaaaaaab, -65, false}},
       {"10000 / 365",
@@ -60,13 +61,13 @@ TEST(ExtendedFloat, OperationsRoundOnceToNearestEven) {
       {"1 / -1", '/', one, {TOP, -63, true}, {TOP, -63, true}},
       {"(2^32+1)^2, a tie, stays even",
        '*',
-       {(uint64_t{1} << 32) + 1, 0, false},
-       {(uint64_t{1} << 32) + 1, 0, false},
+       two_to_32_plus_1,
+       two_to_32_plus_1,
        {0x8000000100000000, 1, false}},
       {"(2^32+1)(2^32+3), a tie, goes to even",
        '*',
-       {(uint64_t{1} << 32) + 1, 0, false},
-       {(uint64_t{1} << 32) + 3, 0, false},
+       two_to_32_plus_1,
+       {((uint64_t{1} << 32) + 3) << 31, -31, false},
        {0x8000000200000002, 1, false}},
       {"(2^64-1)^2",
        '*',
@@ -83,9 +84,15 @@ TEST(ExtendedFloat, OperationsRoundOnceToNearestEven) {
        {TOP + 2, 1, false}},
       {"2^64 - 1/2 rounds back up", '+', two_to_64, {TOP, -64, true}, {TOP, 1, false}},
       {"2^63 - 2^-70 rounds back up", '+', {TOP, 0, false}, {TOP, -133, true}, {TOP, 0, false}},
-      {"2^64 + 1 + 2^-63, just past a tie, goes up", '+', two_to_64, {TOP + 1, -63, false},
+      {"2^64 + 1 + 2^-63, just past a tie, goes up",
+       '+',
+       two_to_64,
+       {TOP + 1, -63, false},
        {TOP + 1, 1, false}},
-      {"2^64 - 1/2 - 2^-64, just short of a tie, goes down", '+', two_to_64, {TOP + 1, -64, true},
+      {"2^64 - 1/2 - 2^-64, just short of a tie, goes down",
+       '+',
+       two_to_64,
+       {TOP + 1, -64, true},
        {~uint64_t{0}, 0, false}},
       {"2^63 - 2^-200 far below", '+', {TOP, 0, false}, {TOP, -263, true}, {TOP, 0, false}},
       {"(2^63+1) - 2^63 cancels exactly", '+', {TOP + 1, 0, false}, {TOP, 0, true}, one},
