@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "calendar/calendar.h"
@@ -110,36 +111,103 @@ int64_t walk_interest(const Case& c, const RateTable& t, AddStretch add) {
   return static_cast<int64_t>(c.side == SIDE_SELL ? -sum : sum);
 }
 
-// The same walk with every stretch in plain double arithmetic, to show that
-// the cases below tell the two apart.
-int64_t plain_double_interest(const Case& c, const RateTable& t) {
-  return walk_interest(c, t, [](double sum, Yen amount, int16_t rate, int days) {
-    return days * (static_cast<double>(amount) * rate / 10000.0) / 365.0 + sum;
+// Ways of doing a stretch's arithmetic other than the program's, in which
+// the hard cases below come out one yen off. Each single step is written as
+// a double computation would do it: its operands rounded to double, the
+// operation in double, the rest of the stretch in the extended format. The
+// first step, amount x rate, has no way of its own: the product is below
+// 2^46 and exact in double too.
+enum Arithmetic : unsigned {
+  ALL_IN_DOUBLE = 1u << 0,
+  PER_YEAR_IN_DOUBLE = 1u << 1,  // amount x rate / 10000
+  CHARGED_IN_DOUBLE = 1u << 2,   // days x that
+  SHARE_IN_DOUBLE = 1u << 3,     // that / 365
+  SUM_IN_DOUBLE = 1u << 4,       // that + the running sum
+};
+constexpr std::pair<Arithmetic, const char*> ARITHMETICS[] = {
+    {ALL_IN_DOUBLE, "all in double"},
+    {PER_YEAR_IN_DOUBLE, "per-year figure in double"},
+    {CHARGED_IN_DOUBLE, "days product in double"},
+    {SHARE_IN_DOUBLE, "division by 365 in double"},
+    {SUM_IN_DOUBLE, "sum in double"},
+};
+
+int64_t interest_in(Arithmetic arithmetic, const Case& c, const RateTable& t) {
+  if (arithmetic == ALL_IN_DOUBLE) {
+    return walk_interest(c, t, [](double sum, Yen amount, int16_t rate, int days) {
+      return days * (static_cast<double>(amount) * rate / 10000.0) / 365.0 + sum;
+    });
+  }
+  return walk_interest(c, t, [arithmetic](double sum, Yen amount, int16_t rate, int days) {
+    const ExtendedFloat product = extended_from_int(amount) * extended_from_int(rate);
+    ExtendedFloat per_year = product / extended_from_int(10000);
+    if (arithmetic == PER_YEAR_IN_DOUBLE) {
+      per_year = extended_from_double(to_double(product) / 10000.0);
+    }
+    ExtendedFloat charged = extended_from_int(days) * per_year;
+    if (arithmetic == CHARGED_IN_DOUBLE) {
+      charged = extended_from_double(days * to_double(per_year));
+    }
+    ExtendedFloat share = charged / extended_from_int(365);
+    if (arithmetic == SHARE_IN_DOUBLE) share = extended_from_double(to_double(charged) / 365.0);
+    if (arithmetic == SUM_IN_DOUBLE) return to_double(share) + sum;
+    return to_double(share + extended_from_double(sum));
   });
 }
 
-// Positions where plain double arithmetic comes out one yen off, and
-// positions where keeping the running sum in extended precision, instead of
-// rounding it to double after every stretch, does.
+// Positions whose exact interest is a whole number of yen, or nearly, where
+// any rounding the program does not do moves the figure: the arithmetic in
+// double, one step of it in double, or the running sum kept unrounded in
+// the extended format instead of rounded to double after every stretch.
+// The periods from 1999 on hold the cases that tell each step apart; their
+// sell rates are not used.
 std::unique_ptr<RateTable> off_case_table() {
-  return make_table({{19950111, 300, 200}, {19970605, 250, 150}, {19980105, 275, 175}}, 20080105);
+  return make_table({{19950111, 300, 200},
+                     {19970605, 250, 150},
+                     {19980105, 275, 175},
+                     {19990104, 434, 434},
+                     {19991001, 107, 107},
+                     {20000105, 126, 126},
+                     {20000901, 365, 365},
+                     {20010601, 287, 287},
+                     {20020104, 331, 331}},
+                    20080105);
 }
 struct OffCase {
   Case c;
-  bool double_one_yen_off;
+  unsigned one_yen_off;  // the Arithmetic ways in which it is; in no other
 };
 const OffCase OFF_CASES[] = {
-    {{"double one yen low", 19970510, 19980120, 5'500'000, SIDE_BUY, 99'000}, true},
-    {{"double one yen low", 19970420, 19980207, 1'375'000, SIDE_BUY, 28'875}, true},
-    {{"double one yen low", 19970315, 19980326, 28'494'400, SIDE_BUY, 783'596}, true},
-    {{"double one yen less credit", 19970521, 19980112, 37'019'700, SIDE_SELL, -370'197}, true},
+    {{"double one yen low", 19970510, 19980120, 5'500'000, SIDE_BUY, 99'000},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
+    {{"double one yen low", 19970420, 19980207, 1'375'000, SIDE_BUY, 28'875},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
+    {{"double one yen low", 19970315, 19980326, 28'494'400, SIDE_BUY, 783'596},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
+    {{"double one yen less credit", 19970521, 19980112, 37'019'700, SIDE_SELL, -370'197},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
     {{"double and unrounded sum one yen high", 19970317, 19980223, 16'464'000, SIDE_BUY, 411'599},
-     true},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
     {{"double and unrounded sum one yen more credit", 19970127, 19980512, 9'993'000, SIDE_SELL,
       -219'845},
-     true},
-    {{"unrounded sum one yen less credit", 19970303, 19980126, 7'160'000, SIDE_SELL, -107'400},
-     false},
+     ALL_IN_DOUBLE | SHARE_IN_DOUBLE | SUM_IN_DOUBLE},
+    {{"unrounded sum one yen less credit", 19970303, 19980126, 7'160'000, SIDE_SELL, -107'400}, 0},
+    // One stretch of 150 days at 4.34 %: exactly 127,596 yen, but the
+    // per-year figure of 310,483.6 yen, rounded to double, takes it below.
+    {{"per-year figure in double one yen low", 19990201, 19990630, 7'154'000, SIDE_BUY, 127'596},
+     PER_YEAR_IN_DOUBLE},
+    // One stretch of 25 days at 4.34 %; here the per-year figure alone in
+    // double does no harm, its product with the days does.
+    {{"days product in double one yen low", 19990301, 19990325, 803'000, SIDE_BUY, 2'387},
+     CHARGED_IN_DOUBLE | ALL_IN_DOUBLE},
+    // 52 days at 1.07 %, then 211 at 1.26 %.
+    {{"division by 365 in double one yen low", 19991114, 20000802, 19'053'000, SIDE_BUY, 167'823},
+     SHARE_IN_DOUBLE},
+    // 223 days at 3.65 %, 217 at 2.87 %, then 196 at 3.31 %: the third
+    // stretch's share, rounded to double before it is added, takes the sum
+    // below the whole yen.
+    {{"sum in double one yen low", 20001021, 20020718, 28'032'000, SIDE_BUY, 1'601'664},
+     SUM_IN_DOUBLE},
 };
 
 // A single stretch whose exact value is whole: 19,000 at 1.46 % for 25 days
@@ -153,14 +221,16 @@ TEST(AccrueInterest, ExtendedStretchesWithDoubleSum) {
   const auto table = off_case_table();
   for (const OffCase& oc : OFF_CASES) {
     check(*table, oc.c);
-    if (oc.double_one_yen_off) {
-      EXPECT_EQ(std::llabs(plain_double_interest(oc.c, *table) - oc.c.expected), 1) << oc.c.what;
+    for (const auto& [arithmetic, name] : ARITHMETICS) {
+      SCOPED_TRACE(name);
+      const int64_t off = interest_in(arithmetic, oc.c, *table) - oc.c.expected;
+      EXPECT_EQ(std::llabs(off), (oc.one_yen_off & arithmetic) == 0 ? 0 : 1) << oc.c.what;
     }
   }
 
   const auto one = whole_stretch_table();
   check(*one, WHOLE_STRETCH);
-  EXPECT_EQ(plain_double_interest(WHOLE_STRETCH, *one), 18);
+  EXPECT_EQ(interest_in(ALL_IN_DOUBLE, WHOLE_STRETCH, *one), 18);
 }
 
 TEST(AccrueInterest, ExtremeInputsStayExact) {
