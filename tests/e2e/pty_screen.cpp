@@ -45,9 +45,9 @@ void write_whole_file(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The caller's PATH without any directory that holds a KZ.ITR (nor the empty
-// entry, which stands for the working directory), so that only the file the
-// test puts down can be found.
+// The caller's PATH without any directory that holds a KZ.ITR or a KZ.FEE
+// (nor the empty entry, which stands for the working directory), so that only
+// the files the test puts down can be found.
 std::string path_without_rate_files() {
   const char* inherited = std::getenv("PATH");
   std::string source;
@@ -63,7 +63,10 @@ std::string path_without_rate_files() {
   std::stringstream entries(source);
   for (std::string entry; std::getline(entries, entry, ':');) {
     std::error_code error;
-    if (entry.empty() || fs::exists(fs::path(entry) / "KZ.ITR", error)) continue;
+    if (entry.empty() || fs::exists(fs::path(entry) / "KZ.ITR", error) ||
+        fs::exists(fs::path(entry) / "KZ.FEE", error)) {
+      continue;
+    }
     if (!kept.empty()) kept += ':';
     kept += entry;
   }
@@ -208,6 +211,9 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   // A home of the run's own, so that no rate file of the user's is found.
   const fs::path home = root_.path() / "home";
   const fs::path config_home = root_.path() / "config";
+  if (options.tariff_file_text) {
+    write_whole_file(working_directory_ / "KZ.FEE", *options.tariff_file_text);
+  }
   if (options.rate_file == RateFile::in_working_directory) {
     write_whole_file(working_directory_ / "KZ.ITR", rate_text);
   } else {

@@ -53,6 +53,8 @@ struct LaunchOptions {
   RateFile rate_file = RateFile::in_working_directory;
   // Contents of KZ.ITR; none means the bundled sample.
   std::optional<std::string> rate_file_text;
+  // Contents of a KZ.FEE put in the working directory; none puts none anywhere.
+  std::optional<std::string> tariff_file_text;
   NameTakenBy name_taken_by = NameTakenBy::nothing;
   // Today as the program's clock shows it, e.g. "1997-04-15 12:00:00"; empty
   // leaves the real clock.

@@ -1,0 +1,241 @@
+// The rule sets as a user meets them: `--rules 2026` with the sample tariff
+// and without one, and the same keys under the default 1997 rules, with today
+// pinned to Friday 2026-12-18.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/form_screen.h"
+#include "e2e/pty_screen.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* TODAY_2026 = "2026-12-18 12:00:00";
+
+// Rates both rule sets read: 2.80 % a year for a buy, 1.10 % for a sell from
+// 1995, and again from the trades of 4 January this year, which carries the
+// table's end to 2036.
+constexpr const char* RATES =
+    "950106 280 110\n"
+    "104 280 110\n";
+
+std::string sample_tariff() {
+  std::ifstream in(KZ_SAMPLE_TARIFF_FILE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LaunchOptions launch(const std::vector<std::string>& arguments, bool with_tariff) {
+  LaunchOptions options;
+  options.today = TODAY_2026;
+  options.rate_file_text = RATES;
+  options.arguments = arguments;
+  if (with_tariff) options.tariff_file_text = sample_tariff();
+  return options;
+}
+
+// One cell's expected text: right-aligned in its width, or blank when empty.
+struct Cell {
+  int row;
+  int column;
+  int width;
+  std::string text;
+};
+
+void expect_cells(PtyScreen& screen, const std::vector<Cell>& cells) {
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
+    EXPECT_TRUE(shows(screen, c.row, c.column, right_aligned(c.text, c.width)));
+  }
+}
+
+constexpr int COST_COLUMN = 6;
+constexpr int NARROW = 12;
+constexpr int WIDE = CELL_WIDTH;
+
+// The keys of the first case, typed under either rule set: a margin buy
+// opened on Monday 16 November (last month) at 1,500 yen, the share count
+// left empty, closed today at 1,600.
+const Trade BUY_OPENED_LAST_MONTH{"1116", "1500", "", "", "1600"};
+
+// Under the 2026 rules with the sample tariff:
+// - T+2: 11-18 and Tuesday 12-22, 35 days; 100 shares by default
+// - commissions: 150,000 x 1.15 % = 1,725 and 160,000 x 1.15 % = 1,840, both
+//   raised to the 2,000 minimum, x 1.1 = 2,200
+// - fee: one month, complete on 12-16: 10 yen raised to 100, x 1.1 = 110
+// - interest 150,000 x 2.80 % x 35 / 365 = 402.7 -> 402
+// - profit 160,000 - (2,200 + 0 + 110 + 402) - (150,000 + 2,200) = 5,088;
+//   tax 779 + 254 = 1,033; net 4,055; cost 152,712
+// - break-even: 100 x p - 154,912 >= 0 first at 1,550 (steps of 10)
+TEST(Rules2026Screen, MarginBuyUnderTheSampleTariffOpenedLastMonthClosedToday) {
+  PtyScreen screen(launch({"--rules", "2026"}, true));
+  choose_side(screen, Side::buy);
+  EXPECT_TRUE(shows(screen, 2, 1, "rules 2026: commissions by the tariff in KZ.FEE"));
+  enter_trade(screen, BUY_OPENED_LAST_MONTH);
+  ASSERT_TRUE(shows_in_cell(screen, 21, CLOSE_COLUMN, "¥1,550"));
+  expect_cells(screen, {
+                           {7, OPEN_COLUMN, WIDE, "2026/11/16 (mon)"},
+                           {8, OPEN_COLUMN, WIDE, "2026/11/18 (wed)"},
+                           {9, OPEN_COLUMN, WIDE, "¥1,500"},
+                           {10, OPEN_COLUMN, WIDE, "100"},
+                           {7, CLOSE_COLUMN, WIDE, "2026/12/18 (fri)"},
+                           {8, CLOSE_COLUMN, WIDE, "2026/12/22 (tue)"},
+                           {9, CLOSE_COLUMN, WIDE, "¥1,600"},
+                           {10, CLOSE_COLUMN, WIDE, "100"},
+                           {12, OPEN_COLUMN, WIDE, "¥150,000"},
+                           {12, CLOSE_COLUMN, WIDE, "¥160,000"},
+                           {13, OPEN_COLUMN, WIDE, "¥2,200"},
+                           {13, CLOSE_COLUMN, WIDE, "¥2,200"},
+                           {14, OPEN_COLUMN, WIDE, ""},
+                           {14, CLOSE_COLUMN, WIDE, "¥0"},
+                           {15, OPEN_COLUMN, WIDE, ""},
+                           {15, CLOSE_COLUMN, WIDE, "¥1,033"},
+                           {16, OPEN_COLUMN, WIDE, ""},
+                           {16, CLOSE_COLUMN, WIDE, "¥110"},
+                           {17, OPEN_COLUMN, WIDE, ""},
+                           {17, CLOSE_COLUMN, WIDE, "¥402 (35)"},
+                           {19, CLOSE_COLUMN, WIDE, "¥4,055"},
+                           {20, CLOSE_COLUMN, WIDE, "¥5,088"},
+                           {19, COST_COLUMN, NARROW, "¥152,712"},
+                           // one tax either way: nothing to compare
+                           {20, COST_COLUMN, NARROW, ""},
+                       });
+  EXPECT_TRUE(borders_intact(screen));
+  EXPECT_TRUE(cursor_at(screen, 9, CLOSE_COLUMN));
+}
+
+// Under the 2026 rules without a tariff file, a margin sell of last year:
+// 500 shares sold at 2,000 yen on Monday 2025-03-10, bought back at 1,800 on
+// Monday 2025-11-10.
+// - T+2: 2025-03-12 and 2025-11-12, 20 + 30 + 31 + 30 + 31 + 31 + 30 + 31 + 12
+//   = 246 days
+// - commissions 0; fee: eight months (the eighth complete on 11-10), 110 each
+// - interest 1,000,000 x 1.10 % x 246 / 365 = 7,413.7, a credit of 7,413
+// - profit 1,000,000 - (0 + 0 + 880 - 7,413) - 900,000 = 106,533; tax 16,315
+//   + 5,326 = 21,641; net 84,892; cost 900,000
+// - break-even: 1,006,533 - 500 x p >= 0 already at the first trial, 1,990
+TEST(Rules2026Screen, MarginSellOfLastYearWithoutATariff) {
+  PtyScreen screen(launch({"--rules=2026"}, false));
+  choose_side(screen, Side::sell);
+  EXPECT_TRUE(shows(screen, 2, 1, "rules 2026: no KZ.FEE found, every commission is 0 yen"));
+  enter_trade(screen, {"250310", "2000", "500", "20251110", "1800"});
+  ASSERT_TRUE(shows_in_cell(screen, 21, CLOSE_COLUMN, "¥1,990"));
+  expect_cells(screen, {
+                           {7, OPEN_COLUMN, WIDE, "2025/03/10 (mon)"},
+                           {8, OPEN_COLUMN, WIDE, "2025/03/12 (wed)"},
+                           {9, OPEN_COLUMN, WIDE, "¥2,000"},
+                           {10, OPEN_COLUMN, WIDE, "500"},
+                           {7, CLOSE_COLUMN, WIDE, "2025/11/10 (mon)"},
+                           {8, CLOSE_COLUMN, WIDE, "2025/11/12 (wed)"},
+                           {9, CLOSE_COLUMN, WIDE, "¥1,800"},
+                           {10, CLOSE_COLUMN, WIDE, "500"},
+                           {12, OPEN_COLUMN, WIDE, "¥1,000,000"},
+                           {12, CLOSE_COLUMN, WIDE, "¥900,000"},
+                           {13, OPEN_COLUMN, WIDE, "¥0"},
+                           {13, CLOSE_COLUMN, WIDE, "¥0"},
+                           {14, OPEN_COLUMN, WIDE, "¥0"},
+                           {14, CLOSE_COLUMN, WIDE, ""},
+                           {15, OPEN_COLUMN, WIDE, "¥21,641"},
+                           {15, CLOSE_COLUMN, WIDE, ""},
+                           {16, OPEN_COLUMN, WIDE, "¥880"},
+                           {16, CLOSE_COLUMN, WIDE, ""},
+                           {17, OPEN_COLUMN, WIDE, "¥-7,413 (246)"},
+                           {17, CLOSE_COLUMN, WIDE, ""},
+                           {19, CLOSE_COLUMN, WIDE, "¥84,892"},
+                           {20, CLOSE_COLUMN, WIDE, "¥106,533"},
+                           {19, COST_COLUMN, NARROW, "¥900,000"},
+                           {20, COST_COLUMN, NARROW, ""},
+                       });
+  EXPECT_TRUE(borders_intact(screen));
+}
+
+// The keys of the first case without the option: the 1997 rules, with a
+// KZ.FEE that they do not read (it would be refused).
+// - T+3: 11-19 and, past the 23 December holiday of the 1997 table, 12-24; 36
+//   days; 1,000 shares by default
+// - commissions (1,500,000 x 9 / 1000 + 2,500) x 1.05 = 16,800 and 16,900 x
+//   1.05 = 17,745; transaction tax 1,600,000 x 0.21 % = 3,360
+// - fee one month, 105; interest 1,500,000 x 2.80 % x 36 / 365 = 4,142.5 -> 4,142
+// - profit 1,600,000 - (17,745 + 3,360 + 105 + 4,142) - (1,500,000 + 16,800) =
+//   57,848; tax 11,569; net 46,278; cost 1,521,047; withholding 16,800 leaves
+//   41,048, less than self-assessment: no advantage shown
+// - break-even: -1,459 at 1,540 and 8,426 at 1,550
+TEST(Rules2026Screen, WithoutTheOptionTheSameKeysGiveThe1997Figures) {
+  LaunchOptions options = launch({}, false);
+  options.tariff_file_text = "not a tariff\n";
+  PtyScreen screen(options);
+  choose_side(screen, Side::buy);
+  EXPECT_EQ(screen.row(2), "");
+  enter_trade(screen, BUY_OPENED_LAST_MONTH);
+  ASSERT_TRUE(shows_in_cell(screen, 21, CLOSE_COLUMN, "¥1,550"));
+  expect_cells(screen, {
+                           {7, OPEN_COLUMN, WIDE, "2026/11/16 (mon)"},
+                           {8, OPEN_COLUMN, WIDE, "2026/11/19 (thu)"},
+                           {10, OPEN_COLUMN, WIDE, "1000"},
+                           {7, CLOSE_COLUMN, WIDE, "2026/12/18 (fri)"},
+                           {8, CLOSE_COLUMN, WIDE, "2026/12/24 (thu)"},
+                           {12, OPEN_COLUMN, WIDE, "¥1,500,000"},
+                           {12, CLOSE_COLUMN, WIDE, "¥1,600,000"},
+                           {13, OPEN_COLUMN, WIDE, "¥16,800"},
+                           {13, CLOSE_COLUMN, WIDE, "¥17,745"},
+                           {14, CLOSE_COLUMN, WIDE, "¥3,360"},
+                           {15, CLOSE_COLUMN, WIDE, "¥11,569"},
+                           {16, CLOSE_COLUMN, WIDE, "¥105"},
+                           {17, CLOSE_COLUMN, WIDE, "¥4,142 (36)"},
+                           {19, CLOSE_COLUMN, WIDE, "¥46,278"},
+                           {20, CLOSE_COLUMN, WIDE, "¥57,848"},
+                           {19, COST_COLUMN, NARROW, "¥1,521,047"},
+                           {20, COST_COLUMN, NARROW, ""},
+                       });
+  EXPECT_EQ(screen.row(2), "");
+}
+
+TEST(Rules2026Screen, DatesOfTodaysFormsAndHolidays) {
+  PtyScreen screen(launch({"--rules", "2026"}, false));
+  choose_side(screen, Side::buy);
+  // Friday 2026-12-18 is open under either rule set; these are not under 2026.
+  ASSERT_NO_FATAL_FAILURE(refuse_each(screen, 7, OPEN_COLUMN,
+                                      {{"20260811", "Mountain Day"},
+                                       {"260921", "Respect for the Aged Day, third Monday"},
+                                       {"19941230", "before 1995"},
+                                       {"20261231", "the year-end closure"}}));
+  type_entry(screen, 7, OPEN_COLUMN, "20190712");
+  // T+3 before 2019-07-16, and past the Marine Day of 15 July.
+  EXPECT_TRUE(shows(screen, 8, OPEN_COLUMN, "2019/07/18 (thu)"));
+}
+
+TEST(Rules2026Command, RefusesABadTariffWithItsLineAndOnlyUnderTheRulesThatReadIt) {
+  LaunchOptions options = launch({"--rules", "2026"}, false);
+  options.tariff_file_text = "; my broker\n1000000 11500 0\n900000 8500 3000\n";
+  const CommandResult refused = run_command(options);
+  EXPECT_TRUE(refused.status.exited_with(1)) << refused.status << "\n" << refused.err;
+  EXPECT_EQ(refused.out, "error : KZ.FEE line 3: bound not above the line before\n");
+
+  options.tariff_file_text = "; nothing but remarks\n";
+  const CommandResult empty = run_command(options);
+  EXPECT_TRUE(empty.status.exited_with(1)) << empty.status;
+  EXPECT_EQ(empty.out, "error : KZ.FEE: no tier line\n");
+}
+
+TEST(Rules2026Command, AnUnknownRuleSetIsAUsageError) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--rules", "2025"}, {"--rules"}, {"--rules="}}) {
+    SCOPED_TRACE(arguments.back());
+    LaunchOptions options = launch(arguments, false);
+    options.rate_file = RateFile::none;
+    const CommandResult result = run_command(options);
+    EXPECT_TRUE(result.status.exited_with(2)) << result.status;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("usage: kz97"), std::string::npos) << result.err;
+  }
+  LaunchOptions help = launch({"--help"}, false);
+  const CommandResult result = run_command(help);
+  EXPECT_NE(result.out.find("1997|2026"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("KZ.FEE"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace e2e
