@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <string>
 
+#include "calendar/trading_calendar.h"
 #include "charges/break_even.h"
+#include "charges/tariff_file.h"
+#include "interest/rate_table.h"
 #include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
+#include "support/position_figures.h"
 
 namespace {
 
@@ -64,6 +71,141 @@ TEST(SearchPremises, FirstChargedAmountFollowsTheFirstTier) {
   EXPECT_EQ(premises_of(with_tiers({{NO_BOUND, 10, 1000, 3}}, 500)).first_charged_amount, -299);
   EXPECT_LT(premises_of(with_tiers({{NO_BOUND, 10, 1000, 0}}, 1)).first_charged_amount,
             -MAX_CONTRACT_AMOUNT);
+}
+
+// A tariff whose commission jumps up by 22,000 yen above 800,000 yen, inside
+// the run of 10-yen steps of a 100-share margin buy. Its profit reaches 0 at a
+// closing amount of 793,999 (7,940 yen a share), falls below again past the
+// jump and recovers at 815,999 (8,160): a bisection over the run would find the
+// second crossing.
+TEST(BreakEvenRules, ATariffThatJumpsInsideARunIsSearchedOneByOne) {
+  RuleSet rules = RULES_2026;
+  ASSERT_TRUE(parse_tariff("800000 0 0\n* 0 20000\n", rules.tariff).ok);
+  EXPECT_FALSE(premises_of(rules).buy_runs_rise);
+  RateTable rates;
+  ASSERT_TRUE(parse_rate_table("231201 32767 0\n", {2026, 12, 18}, rates, rules).ok);
+  // 2024-01-10 to 2026-02-17, 770 days of 100,000 x 327.67 % = 691,249 yen
+  // interest; 25 months of 110 yen fee; 100,000 yen bought: 793,999 to recover.
+  Position p;
+  p.open_trade_date = 20240105;
+  p.open_settle_date = settlement_date(p.open_trade_date, rules.calendar);
+  p.open_price = 1'000;
+  p.shares = 100;
+  p.close_trade_date = 20260213;
+  p.close_settle_date = settlement_date(p.close_trade_date, rules.calendar);
+  const BreakEven fast = find_break_even(p, SIDE_BUY, rates, rules);
+  const BreakEven plain = find_break_even_plain(p, SIDE_BUY, rates, rules);
+  EXPECT_EQ(fast.figures.interest, 691'249);
+  EXPECT_EQ(fast.figures.management_fee, 2'750);
+  EXPECT_EQ(plain.price, 7'940);
+  EXPECT_EQ(fast.price, plain.price);
+  EXPECT_EQ(fast.trials, plain.trials);
+  expect_figures(fast.figures, figures_of(plain.figures));
+}
+
+// A random tariff that the loader accepts: mostly tiers that join at their
+// bounds, as brokers' tariffs do, now and then ones that jump up, with or
+// without a minimum and a maximum.
+std::string random_tariff_text(std::mt19937& random) {
+  const auto pick = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  std::string text;
+  const int tiers = static_cast<int>(pick(1, 6));
+  int64_t bound = 0;
+  int64_t rate = pick(0, 100'000);
+  int64_t plus = pick(0, 3) == 0 ? pick(0, 5'000) : 0;
+  const bool joined = pick(0, 3) != 0;
+  for (int i = 0; i < tiers; ++i) {
+    const bool last = i + 1 == tiers;
+    const int64_t next_bound = bound + pick(1, i == 0 ? 2'000'000 : 200'000'000);
+    const bool unbounded = last && pick(0, 2) != 0;
+    text += (unbounded ? std::string("*") : std::to_string(next_bound)) + " " +
+            std::to_string(rate) + " " + std::to_string(plus) + "\n";
+    if (!last) {
+      // The next tier starts where this one ends, or above it.
+      const int64_t end = next_bound * rate / TARIFF_RATE_UNIT + plus;
+      const int64_t next_rate = pick(0, rate);
+      const int64_t start_line = next_bound * next_rate / TARIFF_RATE_UNIT;
+      plus = end - start_line + (joined ? 0 : pick(0, 3'000));
+      if (plus > MAX_TARIFF_YEN) plus = MAX_TARIFF_YEN;
+      rate = next_rate;
+    }
+    bound = next_bound;
+  }
+  if (pick(0, 1) == 0) text += "minimum " + std::to_string(pick(0, 3'000)) + "\n";
+  if (pick(0, 2) == 0) text += "maximum " + std::to_string(pick(3'000, 1'000'000)) + "\n";
+  return text;
+}
+
+TEST(BreakEvenRules, FastSearchAgreesWithPlainSearchUnderBothRuleSetsAndRandomTariffs) {
+  std::mt19937 random(20261218);
+  const auto pick = [&](int64_t low, int64_t high) {
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+  int tariffs = 0;
+  int found = 0;
+  int plain_premises = 0;
+  for (int i = 0; i < 1'200; ++i) {
+    const bool under_1997 = i % 6 == 0;
+    RuleSet rules = under_1997 ? RULES_1997 : RULES_2026;
+    if (!under_1997 && i % 6 != 1) {
+      const std::string text = random_tariff_text(random);
+      Tariff tariff;
+      if (!parse_tariff(text, tariff).ok) continue;
+      rules.tariff = tariff;
+      ++tariffs;
+    }
+    const SearchPremises premises = premises_of(rules);
+    if (!premises.buy_runs_rise) ++plain_premises;
+
+    const YearMonthDay today{2026, 12, 18};
+    RateTable rates;
+    const auto buy_rate = pick(-300, 1'500);
+    const auto sell_rate = pick(-1'000, 1'500);
+    ASSERT_TRUE(parse_rate_table(
+                    "950106 " + std::to_string(buy_rate) + " " + std::to_string(sell_rate) + "\n",
+                    today, rates, rules)
+                    .ok);
+    const CalendarRules& calendar = rules.calendar;
+    const auto business_day_from = [&](Date date) {
+      while (!is_business_day(date, calendar)) date = next_day(date, calendar);
+      return date;
+    };
+    const Date open = business_day_from(
+        static_cast<Date>(pick(1995, 2003) * 10000 + pick(1, 12) * 100 + pick(1, 20)));
+    Date close = open;
+    for (int64_t days = pick(0, 400); days > 0; --days) close = next_day(close, calendar);
+    close = business_day_from(close);
+
+    const int64_t limit = rules.amount_limit();
+    const auto shares = static_cast<int32_t>(i % 3 == 0 ? pick(1, 5) : pick(1, 20'000));
+    const auto open_price = static_cast<Yen>(pick(1, std::min<int64_t>(20'000, limit / shares)));
+    Position p;
+    p.open_trade_date = open;
+    p.open_settle_date = settlement_date(open, calendar);
+    p.open_price = open_price;
+    p.shares = shares;
+    p.close_trade_date = close;
+    p.close_settle_date = settlement_date(close, calendar);
+    const Side side = i % 2 ? SIDE_SELL : SIDE_BUY;
+    SCOPED_TRACE(testing::Message()
+                 << "case " << i << " rules " << rules.name << " side " << int{side} << " " << open
+                 << " " << open_price << " x " << shares << " -> " << close);
+
+    const BreakEven fast = find_break_even(p, side, rates, rules);
+    const BreakEven plain = find_break_even_plain(p, side, rates, rules);
+    ASSERT_EQ(fast.found, plain.found);
+    ASSERT_EQ(fast.price, plain.price);
+    ASSERT_EQ(fast.trials, plain.trials);
+    expect_figures(fast.figures, figures_of(plain.figures));
+    if (fast.found) ++found;
+  }
+  // Many tariffs, most searches ending at a price, and some tariffs whose
+  // jumps leave the margin buy's runs to be tried one by one.
+  EXPECT_GT(tariffs, 700);
+  EXPECT_GT(found, 900);
+  EXPECT_GT(plain_premises, 20);
 }
 
 }  // namespace
