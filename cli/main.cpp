@@ -96,14 +96,15 @@ int main(int argc, char** argv) {
     return options.batch ? run_batch(options, rates, rules, today)
                          : run_single(options, rates, rules, today);
   }
-  if (const std::optional<std::string> unfit = terminal_unfit(std::getenv("TERM"))) {
+  constexpr ScreenSize FORM_SIZE{FORM_ROWS, FORM_COLUMNS};
+  if (const std::optional<std::string> unfit = terminal_unfit(std::getenv("TERM"), FORM_SIZE)) {
     std::fputs(unfit->c_str(), stderr);
     return 1;
   }
 
   KeyCode exit_key;
   {
-    TerminalConsole console(0, 1, form_texts());
+    TerminalConsole console(0, 1, form_texts(), FORM_SIZE);
     Calculator calculator(console, rates, rules, rules_line(rules, tariff_path));
     exit_key = calculator.run();
     console.flush();

@@ -7,6 +7,7 @@
 #include "charges/break_even.h"
 #include "charges/position_calc.h"
 #include "charges/position_check.h"
+#include "form/field_entry.h"
 #include "form/form_view.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
@@ -32,6 +33,8 @@ KeyCode Calculator::run() {
   Field field = OPEN_TRADE_DATE;
   while (running) {
     const FieldEntry entry = read_field(field);
+    // Digits left in the cell stay there until it is written again.
+    if (!entry.digits.empty()) field_cells_[field] = {Shows::DIGITS, entry.digits};
     if (is_exit_key(entry.key)) {
       exit_key_ = entry.key;
       break;
@@ -50,25 +53,39 @@ KeyCode Calculator::run() {
 }
 
 bool Calculator::new_calculation() {
-  draw_banner(console_);
-  if (!rules_line_.empty()) {
-    console_.move_cursor(2, 1);
-    console_.write(rules_line_);
-  }
+  field_cells_ = {};
+  open_settle_shown_ = false;
+  close_settle_shown_ = false;
+  panel_.reset();
+  draw_heading();
   if (!select_side()) return false;
   draw_form(console_, side_);
   return true;
 }
 
+void Calculator::draw_heading() {
+  draw_banner(console_);
+  if (!rules_line_.empty()) {
+    console_.move_cursor(2, 1);
+    console_.write(rules_line_);
+  }
+}
+
 bool Calculator::select_side() {
   // Line 1 is highlighted at every start, whatever was chosen before.
-  bool buy_highlighted = true;
+  buy_highlighted_ = true;
+  selecting_ = true;
   for (;;) {
-    draw_selector(console_, buy_highlighted);
+    draw_selector(console_, buy_highlighted_);
 
     const KeyCode key = console_.read_key();
+    if (key == KEY_REDRAW) {
+      repaint();
+      continue;
+    }
     if (key == KEY_ENTER) {
-      side_ = buy_highlighted ? SIDE_BUY : SIDE_SELL;
+      side_ = buy_highlighted_ ? SIDE_BUY : SIDE_SELL;
+      selecting_ = false;
       return true;
     }
     // ESC here only moves the highlight; only the end of input or a signal
@@ -77,7 +94,53 @@ bool Calculator::select_side() {
       exit_key_ = key;
       return false;
     }
-    buy_highlighted = !buy_highlighted;
+    buy_highlighted_ = !buy_highlighted_;
+  }
+}
+
+void Calculator::repaint() {
+  draw_heading();
+  draw_selector(console_, selecting_ ? buy_highlighted_ : side_ == SIDE_BUY);
+  if (selecting_) return;
+  draw_form(console_, side_);
+  const Position& p = position_;
+  const CalendarRules& calendar = rules_.calendar;
+  for (int f = OPEN_TRADE_DATE; f <= CLOSE_PRICE; ++f) {
+    const Field field = static_cast<Field>(f);
+    const FieldCell cell = FIELD_CELLS[field];
+    const FieldCellShows& shows = field_cells_[field];
+    if (shows.shows == Shows::DIGITS) {
+      show_entry_digits(console_, cell.row, cell.column, shows.digits);
+    } else if (shows.shows == Shows::VALUE) {
+      switch (field) {
+        case OPEN_TRADE_DATE:
+          show_trade_date(console_, OPEN_COLUMN, p.open_trade_date, p.open_settle_date, calendar);
+          break;
+        case OPEN_PRICE:
+          show_open_price(console_, p.open_price);
+          break;
+        case SHARES:
+          show_shares(console_, p.shares);
+          break;
+        case CLOSE_TRADE_DATE:
+          show_trade_date(console_, CLOSE_COLUMN, p.close_trade_date, p.close_settle_date,
+                          calendar);
+          break;
+        case CLOSE_PRICE:
+          show_close_price(console_, p.close_price);
+          break;
+      }
+    }
+  }
+  if (open_settle_shown_ && field_cells_[OPEN_TRADE_DATE].shows != Shows::VALUE) {
+    show_settle_date(console_, OPEN_COLUMN, p.open_settle_date, calendar);
+  }
+  if (close_settle_shown_ && field_cells_[CLOSE_TRADE_DATE].shows != Shows::VALUE) {
+    show_settle_date(console_, CLOSE_COLUMN, p.close_settle_date, calendar);
+  }
+  if (panel_) {
+    show_results(console_, panel_->position, side_, rules_);
+    show_break_even(console_, panel_->break_even);
   }
 }
 
@@ -88,8 +151,9 @@ FieldEntry Calculator::read_field(Field field) {
     console_.move_cursor(cell.row, cell.column);
   } else {
     blank_cell(console_, cell.row, cell.column, WIDE_CELL);
+    field_cells_[field] = {};
   }
-  return read_number_field(console_);
+  return read_number_field(console_, [this] { repaint(); });
 }
 
 Calculator::Field Calculator::accept(Field field, int64_t number) {
@@ -106,6 +170,7 @@ Calculator::Field Calculator::accept(Field field, int64_t number) {
       if (!accept_close_price(number)) {
         // A refused price must not stay on screen as if it had been taken.
         blank_cell(console_, 9, CLOSE_COLUMN, WIDE_CELL);
+        field_cells_[CLOSE_PRICE] = {};
       }
       return CLOSE_PRICE;
   }
@@ -120,6 +185,8 @@ bool Calculator::accept_open_trade_date(int64_t number) {
   p.open_trade_date = trade_date;
   p.open_settle_date = check.settle_date;
   show_trade_date(console_, OPEN_COLUMN, p.open_trade_date, p.open_settle_date, rules_.calendar);
+  field_cells_[OPEN_TRADE_DATE] = {Shows::VALUE, {}};
+  open_settle_shown_ = true;
   return true;
 }
 
@@ -127,6 +194,7 @@ bool Calculator::accept_open_price(int64_t number) {
   if (check_open_price(number, rules_) != Refusal::NONE) return false;
   position_.open_price = static_cast<Yen>(number);
   show_open_price(console_, position_.open_price);
+  field_cells_[OPEN_PRICE] = {Shows::VALUE, {}};
   return true;
 }
 
@@ -135,6 +203,7 @@ bool Calculator::accept_shares(int64_t number) {
   if (check_shares(shares, position_.open_price, rules_) != Refusal::NONE) return false;
   position_.shares = static_cast<int32_t>(shares);
   show_shares(console_, position_.shares);
+  field_cells_[SHARES] = {Shows::VALUE, {}};
   return true;
 }
 
@@ -146,6 +215,8 @@ bool Calculator::accept_close_trade_date(int64_t number) {
   p.close_trade_date = trade_date;
   p.close_settle_date = check.settle_date;
   show_trade_date(console_, CLOSE_COLUMN, p.close_trade_date, p.close_settle_date, rules_.calendar);
+  field_cells_[CLOSE_TRADE_DATE] = {Shows::VALUE, {}};
+  close_settle_shown_ = true;
   return true;
 }
 
@@ -154,8 +225,10 @@ bool Calculator::accept_close_price(int64_t number) {
   if (check_close_price(number, p.shares, rules_) != Refusal::NONE) return false;
   p.close_price = static_cast<Yen>(number);
   show_close_price(console_, p.close_price);
+  field_cells_[CLOSE_PRICE] = {Shows::VALUE, {}};
   compute_position(p, p.close_price, side_, rates_, rules_);
   show_results(console_, p, side_, rules_);
-  show_break_even(console_, find_break_even(p, side_, rates_, rules_));
+  panel_ = Panel{p, find_break_even(p, side_, rates_, rules_)};
+  show_break_even(console_, panel_->break_even);
   return true;
 }

@@ -2,9 +2,12 @@
 // through its five input fields, one calculation after another.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "charges/break_even.h"
 #include "form/console.h"
 #include "form/field_entry.h"
 #include "form/form_view.h"
@@ -39,6 +42,12 @@ class Calculator {
   bool select_side();
 
   FieldEntry read_field(Field field);
+  // Paints the whole screen again from the state below: the banner, then the
+  // selector with its highlight, or the form with every cell as it stands,
+  // through the same steps that drew them.
+  void repaint();
+  // Clears the screen and writes the banner and the rules line.
+  void draw_heading();
   // Handles a number typed into a field; returns the field that is current next.
   Field accept(Field field, int64_t number);
   bool accept_open_trade_date(int64_t number);
@@ -54,4 +63,27 @@ class Calculator {
   Position position_;
   Side side_ = SIDE_BUY;
   KeyCode exit_key_ = KEY_ESC;
+
+  // What the screen shows, kept for the repaint.
+  bool selecting_ = false;
+  bool buy_highlighted_ = true;
+  // What an input field's cell shows: nothing, the digits of an entry that
+  // was left, or the value the field took (its settlement date too, for a
+  // trade date).
+  enum class Shows { NOTHING, DIGITS, VALUE };
+  struct FieldCellShows {
+    Shows shows = Shows::NOTHING;
+    std::string digits;
+  };
+  std::array<FieldCellShows, 5> field_cells_{};
+  // The settlement dates stay when their trade date's cell is entered again.
+  bool open_settle_shown_ = false;
+  bool close_settle_shown_ = false;
+  // The figures on the panel: those of the last closing price taken, which
+  // stay while earlier fields are entered again.
+  struct Panel {
+    Position position;
+    BreakEven break_even;
+  };
+  std::optional<Panel> panel_;
 };

@@ -15,6 +15,7 @@
 //   KEY_UP         CSI A, SS3 A
 //   KEY_HOME       CSI H, CSI 1 ~, CSI 7 ~, SS3 H
 //   KEY_HELP       F1 (SS3 P, CSI 11 ~, CSI [ A), Help (CSI 28 ~)
+//   KEY_REDRAW     Ctrl-L (0x0C)
 //   digits         0 to 9, keypad digits in application mode (SS3 p to SS3 y)
 #pragma once
 
@@ -42,6 +43,9 @@ constexpr KeyCode KEY_OTHER = 0xFF00;
 constexpr KeyCode KEY_END_OF_INPUT = 0xFE01;  // standard input closed
 // A write to the screen failed: whatever read the output has gone.
 constexpr KeyCode KEY_OUTPUT_CLOSED = 0xFE05;
+// The screen is to be painted again from the program's state: Ctrl-L, or the
+// terminal has been resized or handed back after a stop.
+constexpr KeyCode KEY_REDRAW = 0xFE06;
 
 // A signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT and every
 // other whose default action would): KEY_SIGNAL plus 0x40 plus its number, so

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int CELL_WIDTH = 16;
+
 bool ends_entry(KeyCode key) {
   return key == KEY_ENTER || key == KEY_UP || key == KEY_HOME || key == KEY_HELP ||
          is_exit_key(key);
@@ -11,7 +13,14 @@ bool ends_entry(KeyCode key) {
 
 }  // namespace
 
-FieldEntry read_number_field(Console& console) {
+void show_entry_digits(Console& console, int row, int column, const std::string& digits) {
+  console.move_cursor(row, column);
+  console.write(std::string(CELL_WIDTH, ' '));
+  console.move_cursor(row, column);
+  console.write(digits);
+}
+
+FieldEntry read_number_field(Console& console, const std::function<void()>& repaint) {
   const CursorPosition start = console.cursor_position();
   std::string digits;
   for (;;) {
@@ -22,14 +31,22 @@ FieldEntry read_number_field(Console& console) {
       if (key == KEY_ENTER) {
         for (const char digit : digits) entry.number = entry.number * 10 + (digit - '0');
       }
+      entry.digits = digits;
       return entry;
     }
     const int n = static_cast<int>(digits.size());
-    if (is_digit_key(key)) {
+    if (key == KEY_REDRAW) {
+      if (repaint) repaint();
+      if (n > 0) {
+        show_entry_digits(console, start.row, start.column, digits);
+      } else {
+        console.move_cursor(start.row, start.column);
+      }
+    } else if (is_digit_key(key)) {
       if (n == MAX_ENTRY_DIGITS) continue;
       console.move_cursor(start.row, start.column + n);
       // The first digit clears what the cell showed before.
-      if (n == 0) console.write("                ");
+      if (n == 0) console.write(std::string(CELL_WIDTH, ' '));
       console.move_cursor(start.row, start.column + n);
       const char digit = static_cast<char>(key & 0xFF);
       console.write(std::string(1, digit));

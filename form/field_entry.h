@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "form/console.h"
 
@@ -14,9 +16,17 @@ struct FieldEntry {
   // For KEY_ENTER, the number typed (0 when no digit was typed). Fifteen
   // digits always fit, so a long entry never wraps to a negative value.
   int64_t number = 0;
+  // The digits typed, as the cell still shows them when the entry ends.
+  std::string digits;
 };
 
 // Reads digits at the cursor, which stands at the first column of a 16-column
 // cell: the first digit blanks the cell, each digit is echoed, BS erases the
-// last one. Nothing is written when the entry ends.
-FieldEntry read_number_field(Console& console);
+// last one. Nothing is written when the entry ends. On KEY_REDRAW the screen
+// is painted again by repaint (which shows the cell as it was before the
+// entry), and then the digits typed so far, with the cursor after them.
+FieldEntry read_number_field(Console& console, const std::function<void()>& repaint = {});
+
+// The digits of an entry in its cell, from the cell's first column, the rest
+// of the cell blank.
+void show_entry_digits(Console& console, int row, int column, const std::string& digits);

@@ -74,6 +74,11 @@ void show_trade_date(Console& console, int column, Date trade_date, Date settle_
                      const CalendarRules& calendar) {
   console.move_cursor(7, column);
   write_date(console, trade_date, calendar);
+  show_settle_date(console, column, settle_date, calendar);
+}
+
+void show_settle_date(Console& console, int column, Date settle_date,
+                      const CalendarRules& calendar) {
   blank_cell(console, 8, column, WIDE_CELL);
   write_date(console, settle_date, calendar);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -204,13 +205,38 @@ void open_standard_descriptors() {
   }
 }
 
-std::optional<std::string> terminal_unfit(const char* term, int output_fd) {
+std::optional<ScreenSize> terminal_size(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return ScreenSize{size.ws_row, size.ws_col};
+}
+
+namespace {
+
+bool fits(const std::optional<ScreenSize>& size, ScreenSize needed) {
+  return !size || (size->rows >= needed.rows && size->columns >= needed.columns);
+}
+
+std::string size_text(ScreenSize size) {
+  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+}  // namespace
+
+std::optional<std::string> terminal_unfit(const char* term, ScreenSize needed, int output_fd) {
   if (isatty(output_fd) != 1) return std::nullopt;
   if (term == nullptr || *term == '\0') {
     return "kz97: TERM is not set, so the form cannot be shown on this terminal\n";
   }
   if (std::string_view(term) == "dumb") {
     return "kz97: a dumb terminal (TERM=dumb) cannot show the form\n";
+  }
+  const std::optional<ScreenSize> size = terminal_size(output_fd);
+  if (!fits(size, needed)) {
+    return "kz97: the terminal is " + size_text(*size) + " (columns x rows), the form needs " +
+           size_text(needed) + "\n";
   }
   return std::nullopt;
 }
@@ -230,10 +256,12 @@ void end_by_signal(int signal_number) {
 }
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd,
-                                 const std::vector<std::string_view>& texts_shown)
+                                 const std::vector<std::string_view>& texts_shown,
+                                 ScreenSize needed)
     : input_fd_(input_fd),
       output_fd_(output_fd),
       esc_delay_ms_(esc_delay_ms(std::getenv("ESCDELAY"))),
+      needed_(needed),
       encoder_(nl_langinfo(CODESET), texts_shown) {
   is_terminal_ = isatty(input_fd_) == 1 && tcgetattr(input_fd_, &saved_modes_) == 0;
   install_handlers();
@@ -307,8 +335,22 @@ void TerminalConsole::suspend() {
 void TerminalConsole::resume() {
   caught_continue = 0;
   enter_raw_mode();
-  const CursorPosition cursor = cursor_position();
-  move_cursor(cursor.row, cursor.column);
+  // Whatever ran in the meantime may have written over the screen.
+  size_changed_ = true;
+}
+
+bool TerminalConsole::check_size(KeyCode& key) {
+  size_changed_ = false;
+  if (!fits(terminal_size(output_fd_), needed_)) {
+    too_small_ = true;
+    const std::optional<ScreenSize> size = terminal_size(output_fd_);
+    emit("\033[m\033[2J\033[H");
+    emit("kz97: the window is " + size_text(*size) + ", the form needs " + size_text(needed_));
+    return false;
+  }
+  too_small_ = false;
+  key = KEY_REDRAW;
+  return true;
 }
 
 bool TerminalConsole::take_pending_key(KeyCode& key) {
@@ -326,8 +368,15 @@ bool TerminalConsole::take_pending_key(KeyCode& key) {
   if (!restored_) {
     if (caught_stop) suspend();
     if (caught_continue) resume();
+    if (caught_resize) {
+      caught_resize = 0;
+      size_changed_ = true;
+    }
+    if (size_changed_ && check_size(key)) return true;
   }
-  if (const std::optional<KeyCode> next = decoder_.next_key()) {
+  while (const std::optional<KeyCode> next = decoder_.next_key()) {
+    // Too small a window shows no form to type into.
+    if (too_small_ && !is_exit_key(*next)) continue;
     key = *next;
     return true;
   }

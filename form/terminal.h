@@ -31,13 +31,29 @@
 #include "form/key_decoder.h"
 #include "form/text_encoding.h"
 
+// A terminal's size, in rows and columns.
+struct ScreenSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The size of the terminal on the descriptor; none when it is no terminal or
+// does not say.
+std::optional<ScreenSize> terminal_size(int fd);
+
 class TerminalConsole : public Console {
  public:
   // Texts are converted to the locale's codeset, so setlocale(LC_CTYPE, "")
   // must have been called first; a codeset other than UTF-8 and Shift_JIS is
   // used only if it takes every one of the texts shown.
+  //
+  // While the terminal on the output is smaller than the size needed, the
+  // screen shows a one-line notice instead, and read_key passes on only the
+  // keys that end the program; once it is large enough again, and after
+  // the program was stopped and continued, read_key returns KEY_REDRAW.
   explicit TerminalConsole(int input_fd = 0, int output_fd = 1,
-                           const std::vector<std::string_view>& texts_shown = {});
+                           const std::vector<std::string_view>& texts_shown = {},
+                           ScreenSize needed = {});
   // Flushes the output and restores the terminal and the signal handlers.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -60,6 +76,9 @@ class TerminalConsole : public Console {
   void leave_raw_mode();
   void suspend();
   void resume();
+  // After a resize or a stop: the notice while the terminal is too small, or
+  // KEY_REDRAW once it is not.
+  bool check_size(KeyCode& key);
   // A key already decoded, the key a signal stands for, or none.
   bool take_pending_key(KeyCode& key);
   void read_input();
@@ -71,6 +90,9 @@ class TerminalConsole : public Console {
   bool raw_ = false;
   bool restored_ = false;
   bool end_of_input_ = false;
+  ScreenSize needed_;
+  bool size_changed_ = false;
+  bool too_small_ = false;
   bool output_gone_ = false;
   KeyCode exit_key_ = 0;
   termios saved_modes_{};
@@ -94,9 +116,10 @@ int esc_delay_ms(const char* value);
 void open_standard_descriptors();
 
 // Why the terminal on the output cannot show the form, as one line ending in
-// "\n", given the value of TERM: none when the output is no terminal, or one
-// that can. A dumb terminal (or none named) cannot move its cursor.
-std::optional<std::string> terminal_unfit(const char* term, int output_fd = 1);
+// "\n", given the value of TERM and the size the form needs: none when the
+// output is no terminal, or one that can. A dumb terminal (or none named)
+// cannot move its cursor.
+std::optional<std::string> terminal_unfit(const char* term, ScreenSize needed, int output_fd = 1);
 
 // Ends the process by the signal with its default action, as if the program
 // had not handled it, so that whoever started it sees it was interrupted.

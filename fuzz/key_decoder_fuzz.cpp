@@ -39,7 +39,8 @@ std::vector<std::string> bursts_of(const uint8_t* data, size_t size) {
 
 bool is_program_key(KeyCode key) {
   return key == KEY_ENTER || key == KEY_BACKSPACE || key == KEY_ESC || key == KEY_UP ||
-         key == KEY_HOME || key == KEY_HELP || key == KEY_OTHER || (key >= 0x20 && key <= 0x7E);
+         key == KEY_HOME || key == KEY_HELP || key == KEY_REDRAW || key == KEY_OTHER ||
+         (key >= 0x20 && key <= 0x7E);
 }
 
 bool in_range(char byte, unsigned low, unsigned high) {
@@ -52,6 +53,14 @@ bool all_in_range(std::string_view bytes, unsigned low, unsigned high) {
     if (!in_range(b, low, high)) return false;
   }
   return true;
+}
+
+// The held bytes, without an Alt ESC in front, start an OSC, DCS, APC, PM or
+// SOS string.
+bool is_control_string(std::string_view held) {
+  if (held.size() >= 2 && held[0] == ESC && held[1] == ESC) held.remove_prefix(1);
+  return held.size() >= 2 && held[0] == ESC &&
+         (held[1] == ']' || held[1] == 'P' || held[1] == '_' || held[1] == '^' || held[1] == 'X');
 }
 
 // The held bytes are the start of an escape sequence, possibly behind an Alt
@@ -68,9 +77,9 @@ bool inside_sequence(std::string_view held) {
     return all_in_range(held.substr(2), 0x20, 0x3F);  // parameters, intermediates
   }
   if (held[1] == 'O') return all_in_range(held.substr(2), 0x30, 0x3F);
-  // A control string (OSC, DCS, APC, PM, SOS) held is one not yet ended: no
-  // BEL in it, and an ESC only as its last byte.
-  if (held[1] == ']' || held[1] == 'P' || held[1] == '_' || held[1] == '^' || held[1] == 'X') {
+  // A control string held is one not yet ended: no BEL in it, and an ESC only
+  // as its last byte.
+  if (is_control_string(held)) {
     const std::string_view body = held.substr(2);
     const size_t esc = body.find(ESC);
     return body.find('\a') == std::string_view::npos &&
@@ -115,12 +124,15 @@ std::vector<KeyCode> decode_byte_by_byte(const std::vector<std::string>& bursts)
         }
       }
       all.insert(all.end(), keys.begin(), keys.end());
+      // A control string cut short by an ESC before anything but a backslash
+      // leaves that ESC to start the next key with this byte.
+      const bool esc_carried = is_control_string(held) && held.size() > 2 && held.back() == ESC;
       held.push_back(byte);
       if (!decoder.incomplete()) {
         held.clear();
       } else if (!keys.empty()) {
         // A key ended just before this byte, which starts the next.
-        held.assign(1, byte);
+        held = esc_carried ? std::string{ESC, byte} : std::string(1, byte);
       }
     }
     decoder.timeout();

@@ -1,0 +1,111 @@
+// Painting the screen again (Ctrl-L, a resize, the return from a stop) from
+// the calculator's state: the same screen, cell for cell, wherever it comes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "form/calculator.h"
+#include "form/form_view.h"
+#include "form/money_text.h"
+#include "form/result_panel.h"
+#include "scripted_console.h"
+#include "support/position_fixture.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+// Every cell's character and highlight, and the cursor.
+std::string whole_screen(const TerminalScreen& screen) {
+  std::string out;
+  for (int row = 1; row <= 25; ++row) {
+    out += screen.text(row, 1, 80) + "|";
+    for (int column = 1; column <= 80; ++column) out += screen.reverse(row, column) ? 'R' : '.';
+    out += "\n";
+  }
+  const auto [row, column] = screen.cursor();
+  return out + "cursor " + std::to_string(row) + "," + std::to_string(column) + "\n";
+}
+
+std::string screen_of(std::string_view bytes) {
+  TerminalScreen screen;
+  screen.feed(bytes);
+  return whole_screen(screen);
+}
+
+TEST(Repaint, ShowsTheSameScreenWhereverItComes) {
+  struct Case {
+    const char* what;
+    std::string keys;  // typed before the repaint; '\f' stands for it
+  };
+  const Case cases[] = {
+      {"selector", ""},
+      {"selector, second line highlighted", "x"},
+      {"empty trade date", "\r"},
+      {"trade date half typed", "\r9704"},
+      {"digits erased again", "\r97\b\b"},
+      {"opening price after the dates", "\r970415\r"},
+      {"share count typed", "\r970415\r1000\r25"},
+      {"closing date after stepping back with digits left", "\r970415\r1000\r\r970520\r12^"},
+      {"closing price after a result", "\r970415\r1000\r\r970520\r1100\r"},
+      {"next closing price half typed", "\r970415\r1000\r\r970520\r1100\r98"},
+      {"stepped back to the shares, panel still shown", "\r970415\r1000\r\r970520\r1100\r^^3"},
+      {"opening date again, settlement kept", "\r970415\r1000\r\r970520\r1100\r^^^^"},
+      {"refused price blanked", "\r970415\r1000\r\r970520\r1100\r0\r"},
+      {"margin sell after a result", "x\r970415\r1000\r\r970520\r900\r"},
+      {"two repaints in a row", "\r970415\r1000\r\f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedConsole console;
+    for (const char key : c.keys) {
+      if (key == '\f') {
+        console.press(KEY_REDRAW);
+      } else {
+        console.type(std::string(1, key));
+      }
+    }
+    console.press(KEY_REDRAW);
+    console.type("7");  // a key read after the repaint: the entry goes on
+    RateTable rates = rate_table_of("950106 250 166\n");
+    Calculator calculator(console, rates);
+    calculator.run();
+    const size_t redraw_wait = console.waits() - 3;  // waits for the repaint, the 7, the end
+    const std::string before = console.output_at_wait(redraw_wait);
+    const std::string after = console.output_at_wait(redraw_wait + 1);
+    // It is a whole repaint: the screen cleared first.
+    EXPECT_EQ(after.substr(before.size()).rfind("\033[2J", 0), 0u);
+    EXPECT_EQ(screen_of(after), screen_of(before));
+    // Painted over a screen that was written all over, it is still the same.
+    EXPECT_EQ(screen_of(std::string(2000, '#') + after.substr(before.size())), screen_of(before));
+  }
+}
+
+TEST(Repaint, EntryGoesOnAfterIt) {
+  ScriptedConsole console;
+  console.type("\r9704");
+  console.press(KEY_REDRAW);
+  console.type("15\r");
+  RateTable rates = rate_table_of("950106 250 166\n");
+  Calculator calculator(console, rates);
+  calculator.run();
+  EXPECT_EQ(calculator.position().open_trade_date, 19970415);
+  TerminalScreen screen;
+  screen.feed(console.output());
+  EXPECT_EQ(screen.text(7, OPEN_COLUMN, 16), "1997/04/15 (tue)");
+}
+
+TEST(FormSize, HoldsEveryCellTheFormWrites) {
+  // The widest interest text ends in the last column the form needs.
+  const std::string widest = format_yen(-1'000'000'000) + " (99999)";
+  EXPECT_EQ(display_width(widest), MAX_INTEREST_TEXT_WIDTH);
+  EXPECT_EQ(FORM_COLUMNS, CLOSE_COLUMN + display_width(widest) - 1);
+  EXPECT_EQ(FORM_COLUMNS, 58);
+  EXPECT_EQ(FORM_ROWS, 23);
+  // Every form line ends at column 52, within the need.
+  for (const std::string_view text : form_texts()) {
+    EXPECT_LE(display_width(text.substr(0, text.find('\n'))), 52) << text;
+  }
+}
+
+}  // namespace
