@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/record.h"
 
@@ -199,7 +200,7 @@ void BatchReader::finish(std::string& out, std::string& err) {
 
 namespace {
 
-// Writes all of the text; false when the output cannot take it.
+// Writes all of the text and empties it; false when the output cannot take it.
 bool write_all(int fd, std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -217,40 +218,39 @@ bool write_all(int fd, std::string& text) {
 // A shell's status for a program whose output's reader has gone.
 constexpr int OUTPUT_CLOSED_STATUS = 141;
 
-int output_failed() {
+int output_failed(int error_fd) {
   if (errno == EPIPE) return OUTPUT_CLOSED_STATUS;
-  const std::string message = std::string("kz97: standard output: ") + std::strerror(errno) + "\n";
-  [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
+  std::string message = std::string("kz97: standard output: ") + std::strerror(errno) + "\n";
+  write_all(error_fd, message);
   return 1;
 }
 
 }  // namespace
 
 int run_batch(const Options& options, const RateTable& rates, const RuleSet& rules,
-              const YearMonthDay& today) {
+              const YearMonthDay& today, BatchFiles files) {
   BatchReader reader(options.format, rates, rules, today);
   std::string out;
   std::string err;
-  static char buffer[1 << 16];
+  std::vector<char> buffer(size_t{1} << 16);
   while (!reader.header_refused()) {
-    const ssize_t got = ::read(0, buffer, sizeof buffer);
+    const ssize_t got = ::read(files.input, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      const std::string message =
-          std::string("kz97: standard input: ") + std::strerror(errno) + "\n";
-      [[maybe_unused]] const ssize_t ignored = ::write(2, message.data(), message.size());
+      std::string message = std::string("kz97: standard input: ") + std::strerror(errno) + "\n";
+      write_all(files.error, message);
       return 1;
     }
     if (got == 0) break;
-    reader.feed(std::string_view(buffer, static_cast<size_t>(got)), out, err);
+    reader.feed(std::string_view(buffer.data(), static_cast<size_t>(got)), out, err);
     // Everything the piece completed goes out before the next read, which
     // may wait: a pipe gets each line's record as soon as the line is in.
-    if (!write_all(1, out)) return output_failed();
-    if (!err.empty()) write_all(2, err);
+    if (!write_all(files.output, out)) return output_failed(files.error);
+    if (!err.empty()) write_all(files.error, err);
   }
   if (!reader.header_refused()) reader.finish(out, err);
-  if (!write_all(1, out)) return output_failed();
-  if (!err.empty()) write_all(2, err);
+  if (!write_all(files.output, out)) return output_failed(files.error);
+  if (!err.empty()) write_all(files.error, err);
   if (reader.header_refused()) return 2;
   return reader.any_refused() ? 1 : 0;
 }

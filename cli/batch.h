@@ -57,7 +57,14 @@ class BatchReader {
   std::string unquoted_[6];
 };
 
-// Reads standard input to its end through a BatchReader, writing records to
-// standard output as each piece of input is taken; returns the exit status.
+// Where a batch reads and writes: standard input, output and error by default.
+struct BatchFiles {
+  int input = 0;
+  int output = 1;
+  int error = 2;
+};
+
+// Reads the input to its end through a BatchReader, writing records out as
+// each piece of input is taken; returns the exit status.
 int run_batch(const Options& options, const RateTable& rates, const RuleSet& rules,
-              const YearMonthDay& today);
+              const YearMonthDay& today, BatchFiles files = {});
