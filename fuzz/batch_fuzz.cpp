@@ -1,0 +1,185 @@
+// The batch reader on any bytes as standard input: every line that is not
+// blank gets exactly one record, in order, with its own line number, and a
+// refused one also one message; the records are the same however the input
+// is split into reads, and every computed one adds up.
+//
+// Input: one byte that picks the output format and the size of the reads,
+// then the bytes of standard input.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/record.h"
+#include "fuzz_check.h"
+#include "rules/rules_1997.h"
+#include "support/position_fixture.h"
+
+namespace {
+
+constexpr YearMonthDay TODAY{1997, 4, 15};
+
+struct Output {
+  std::string out;
+  std::string err;
+  bool refused = false;
+  bool header_refused = false;
+};
+
+Output run(std::string_view input, OutputFormat format, size_t piece, const RateTable& rates) {
+  BatchReader reader(format, rates, RULES_1997, TODAY);
+  Output o;
+  for (size_t i = 0; i < input.size(); i += piece) {
+    reader.feed(input.substr(i, piece), o.out, o.err);
+  }
+  reader.finish(o.out, o.err);
+  o.refused = reader.any_refused();
+  o.header_refused = reader.header_refused();
+  return o;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == text.npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool blank(std::string_view line) {
+  for (const char c : line) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+// The line numbers that must get a record: every line but the header that is
+// too long to keep or is not blank.
+std::vector<int64_t> expected_lines(std::string_view input) {
+  std::vector<int64_t> numbers;
+  int64_t number = 0;
+  for (std::string_view line : lines_of(input)) {
+    ++number;
+    if (number == 1) continue;
+    if (line.size() > MAX_BATCH_LINE) {
+      numbers.push_back(number);
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!blank(line)) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// Splits an output CSV record into its fields.
+std::vector<std::string> csv_fields(std::string_view record) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < record.size(); ++i) {
+    const char c = record[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  FUZZ_CHECK(!quoted);
+  return fields;
+}
+
+int64_t number_of(const std::string& text) {
+  FUZZ_CHECK(!text.empty());
+  size_t i = text[0] == '-' ? 1 : 0;
+  FUZZ_CHECK(i < text.size());
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    FUZZ_CHECK(text[i] >= '0' && text[i] <= '9');
+    value = value * 10 + (text[i] - '0');
+    FUZZ_CHECK(value < (int64_t{1} << 40));
+  }
+  return text[0] == '-' ? -value : value;
+}
+
+// Field positions in a batch CSV record.
+constexpr size_t LINE = 0, SIDE = 1, SHARES = 8, OPEN_AMOUNT = 9, WITHHOLDING_TAX = 20,
+                 BUY_SIDE_COST = 21, NET_SALE_PROCEEDS = 22, PROFIT = 17, RULES = 25, ERROR = 26;
+constexpr size_t FIELDS = 27;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const RateTable rates = rate_table_of("950106 250 166\n970602 -300 2500\n");
+  const OutputFormat format = data[0] & 0x80 ? OutputFormat::JSON : OutputFormat::CSV;
+  const size_t piece = (data[0] & 0x7F) + 1;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  const Output whole = run(input, format, input.size() + 1, rates);
+  const Output split = run(input, format, piece, rates);
+  FUZZ_CHECK(whole.out == split.out && whole.err == split.err);
+  FUZZ_CHECK(whole.refused == split.refused && whole.header_refused == split.header_refused);
+
+  const std::vector<std::string_view> err = lines_of(whole.err);
+  if (whole.header_refused) {
+    FUZZ_CHECK(whole.out.empty());
+    FUZZ_CHECK(err.size() == 1 && err[0].starts_with("kz97: line 1: "));
+    return 0;
+  }
+
+  std::vector<std::string_view> records = lines_of(whole.out);
+  if (format == OutputFormat::CSV) {
+    FUZZ_CHECK(!records.empty() && std::string(records[0]) + "\n" == BATCH_CSV_HEADER);
+    records.erase(records.begin());
+  }
+  const std::vector<int64_t> numbers = expected_lines(input);
+  FUZZ_CHECK(records.size() == numbers.size());
+  size_t messages = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string prefix = std::to_string(numbers[i]);
+    bool refused = false;
+    if (format == OutputFormat::JSON) {
+      FUZZ_CHECK(records[i].starts_with("{\"line\":" + prefix + ",\"side\":"));
+      FUZZ_CHECK(records[i].ends_with("}"));
+      refused = !records[i].ends_with(",\"error\":null}");
+      FUZZ_CHECK(refused == records[i].starts_with("{\"line\":" + prefix + ",\"side\":null,"));
+    } else {
+      const std::vector<std::string> fields = csv_fields(records[i]);
+      FUZZ_CHECK(fields.size() == FIELDS);
+      FUZZ_CHECK(fields[LINE] == prefix);
+      refused = !fields[ERROR].empty();
+      FUZZ_CHECK(refused == fields[SIDE].empty());
+      if (!refused) {
+        FUZZ_CHECK(fields[SIDE] == "buy" || fields[SIDE] == "sell");
+        FUZZ_CHECK(fields[RULES] == "1997");
+        FUZZ_CHECK(number_of(fields[SHARES]) >= 1);
+        FUZZ_CHECK(number_of(fields[OPEN_AMOUNT]) <= MAX_CONTRACT_AMOUNT);
+        // What both legs leave after the withholding tax is the profit after it.
+        FUZZ_CHECK(number_of(fields[NET_SALE_PROCEEDS]) - number_of(fields[BUY_SIDE_COST]) ==
+                   number_of(fields[PROFIT]) - number_of(fields[WITHHOLDING_TAX]));
+      }
+    }
+    if (refused) {
+      FUZZ_CHECK(messages < err.size());
+      FUZZ_CHECK(err[messages].starts_with("kz97: line " + prefix + ": "));
+      ++messages;
+    }
+  }
+  FUZZ_CHECK(messages == err.size());
+  FUZZ_CHECK(whole.refused == (messages > 0));
+  return 0;
+}
