@@ -1,0 +1,229 @@
+// kz97 calc from the command line: its figures, its refusals and exit
+// statuses, the text format against the form on a terminal, and the batch
+// through pipes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/form_screen.h"
+#include "e2e/pty_screen.h"
+#include "support/shown_row.h"
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> calc_arguments(const char* side, const Trade& t) {
+  std::vector<std::string> arguments = {"calc",      "--side",  side,        "--open",
+                                        t.open_date, "--price", t.open_price};
+  if (!t.shares.empty()) {
+    arguments.push_back("--shares");
+    arguments.push_back(t.shares);
+  }
+  for (const std::string& a :
+       {std::string("--close"), t.close_date, std::string("--close-price"), t.close_price}) {
+    arguments.push_back(a);
+  }
+  return arguments;
+}
+
+TEST(Calc, TextIsTheFormAsTheTerminalShowsIt) {
+  struct Case {
+    const char* name;
+    Side side;
+    Trade trade;
+  } const cases[] = {
+      {"margin buy", Side::buy, {"970415", "1000", "", "970520", "1100"}},
+      {"margin sell", Side::sell, {"970415", "1000", "1000", "970515", "900"}},
+      {"margin sell at a loss", Side::sell, {"961001", "2500", "300", "970411", "2700"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyScreen screen(in_1997());
+    ASSERT_NO_FATAL_FAILURE(choose_side(screen, c.side));
+    ASSERT_NO_FATAL_FAILURE(enter_trade(screen, c.trade));
+    // The break-even price is the last cell written before the next wait.
+    ASSERT_TRUE(screen.wait_for([&] { return screen.text(21, CLOSE_COLUMN, 16) != BLANK_CELL; }))
+        << screen.dump();
+    ASSERT_TRUE(cursor_at(screen, 9, CLOSE_COLUMN));
+
+    LaunchOptions options = in_1997();
+    options.arguments = calc_arguments(c.side == Side::sell ? "sell" : "buy", c.trade);
+    const CommandResult result = run_command(options);
+    ASSERT_TRUE(result.status.exited_with(0)) << result.status << "\n" << result.err;
+    EXPECT_EQ(result.err, "");
+    std::string expected;
+    for (int row = 1; row <= 22; ++row)
+      expected += shown_row(screen, row, PtyScreen::COLUMNS) + "\n";
+    EXPECT_EQ(result.out, expected) << screen.dump();
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  }
+}
+
+TEST(Calc, RefusesWithOneLineNamingTheFieldTheValueAndWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;  // the first line of standard error
+    bool usage = false;   // the usage follows it
+  };
+  const std::vector<std::string> OPEN = {"calc",   "--side",  "buy", "--open",
+                                         "970415", "--price", "1000"};
+  const auto with = [&](std::vector<std::string> tail) {
+    std::vector<std::string> all = OPEN;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  const Case cases[] = {
+      {{"calc", "--side", "buy", "--open", "1997-04-19", "--price", "1000", "--close", "970520",
+        "--close-price", "1100"},
+       2,
+       "kz97: --open 1997-04-19: not a business day (Saturday)"},
+      {{"calc", "--side", "buy", "--open", "1995-01-04", "--price", "1000", "--close", "970520",
+        "--close-price", "1100"},
+       2,
+       "kz97: --open 1995-01-04: before the first period of KZ.ITR"},
+      {with({"--close", "970414", "--close-price", "1100"}), 2,
+       "kz97: --close 970414: before the opening date"},
+      {with({"--close", "970520", "--close-price", "2000000"}), 2,
+       "kz97: --close-price 2000000: the closing amount would pass 1,000,000,000 yen"},
+      {with({"--shares", "1000001", "--close", "970520", "--close-price", "1100"}), 2,
+       "kz97: --shares 1000001: the opening amount would pass 1,000,000,000 yen"},
+      {with({"--close", "970520", "--close-price", "12x"}), 2,
+       "kz97: --close-price 12x: not a number"},
+      {with({"--close", "", "--close-price", "1100"}), 2, "kz97: --close \"\": not a date"},
+      {{"calc", "--side", "hold", "--open", "970415", "--price", "1000", "--close", "970520",
+        "--close-price", "1100"},
+       2,
+       "kz97: --side hold: not buy or sell"},
+      // Options that are not known, missing, doubled or of the wrong use.
+      {with({"--close", "970520"}), 2, "kz97: missing --close-price", true},
+      {with({"--close", "970520", "--close-price", "1100", "--bogus"}), 2,
+       "kz97: unknown option --bogus", true},
+      {with({"--close", "970520", "--close-price", "1100", "--price", "9"}), 2,
+       "kz97: --price given twice", true},
+      {with({"--close", "970520", "--close-price"}), 2, "kz97: --close-price needs a value", true},
+      {with({"--close", "970520", "--close-price", "1100", "--format", "xml"}), 2,
+       "kz97: --format xml: not text, csv or json", true},
+      {with({"--close", "970520", "--close-price", "1100", "--rules", "1984"}), 2,
+       "kz97: --rules 1984: not ", true},
+      {{"calc", "--batch", "--format", "text"}, 2, "kz97: --format text: not csv or json", true},
+      {{"calc", "--batch", "--side", "buy"}, 2, "kz97: --side with --batch", true},
+      {{"--side", "buy"}, 2, "kz97: unknown option --side", true},
+      // A rate file named on the command line that cannot be opened or used.
+      {with({"--close", "970520", "--close-price", "1100", "--rates", "missing.itr"}), 1,
+       "error : can't open missing.itr"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    SCOPED_TRACE(shown);
+    LaunchOptions options = in_1997();
+    options.arguments = c.arguments;
+    const CommandResult result = run_command(options);
+    EXPECT_TRUE(result.status.exited_with(c.status)) << result.status << "\n" << result.err;
+    EXPECT_EQ(result.out, "");
+    // A message ending in a blank is the start of one whose end may change.
+    const std::string first_line = result.err.substr(0, result.err.find('\n'));
+    const std::string message = c.message;
+    if (message.ends_with(' ')) {
+      EXPECT_EQ(first_line.substr(0, message.size()), message) << result.err;
+    } else {
+      EXPECT_EQ(first_line, message) << result.err;
+    }
+    EXPECT_EQ(result.err.find("usage: kz97") != std::string::npos, c.usage) << result.err;
+  }
+}
+
+TEST(Calc, ReadsTheRateFileNamedOrFoundAsTheFormDoes) {
+  const std::vector<std::string> position = {
+      "calc",    "--side", "buy",           "--open", "970415",   "--price", "1000",
+      "--close", "970520", "--close-price", "1100",   "--format", "csv"};
+  LaunchOptions found = in_1997();
+  found.arguments = position;
+  const CommandResult by_search = run_command(found);
+  ASSERT_TRUE(by_search.status.exited_with(0)) << by_search.err;
+
+  // The same file named: the same figures; a file the form would refuse is
+  // refused with its message.
+  LaunchOptions named = in_1997();
+  named.arguments = position;
+  named.arguments.insert(named.arguments.end(), {"--rates", "KZ.ITR"});
+  EXPECT_EQ(run_command(named).out, by_search.out);
+
+  LaunchOptions broken = in_1997();
+  broken.rate_file_text = "970602 250 150\n960101 1 1\n";
+  broken.arguments = named.arguments;
+  const CommandResult refused = run_command(broken);
+  EXPECT_TRUE(refused.status.exited_with(1)) << refused.status;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("error : KZ.ITR line 2: ", 0), 0u) << refused.err;
+
+  // A named file is the only one read, for the form as for calc: a rate file
+  // along PATH does not stand in for it. The form writes its message where
+  // its screen would be.
+  LaunchOptions form = in_1997();
+  form.rate_file = RateFile::along_path;
+  form.arguments = {"--rates", "missing.itr"};
+  const CommandResult form_refused = run_command(form);
+  EXPECT_TRUE(form_refused.status.exited_with(1)) << form_refused.status;
+  EXPECT_EQ(form_refused.out, "error : can't open missing.itr\n");
+
+  // Under --rules 1997 named, as without it.
+  named.arguments.insert(named.arguments.end(), {"--rules", "1997"});
+  EXPECT_EQ(run_command(named).out, by_search.out);
+}
+
+TEST(Calc, BatchGivesEveryLineARecordAndTheStatusOfTheWorst) {
+  const std::string header = "side,open_date,open_price,shares,close_date,close_price\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    size_t records;  // output lines after the header
+    size_t messages;
+  } const cases[] = {
+      {"all computed", header + "buy,970415,1000,,970520,1100\nsell,970415,1000,,970515,900\n", 0,
+       2, 0},
+      {"one refused", header + "buy,970415,1000,,970520,1100\nbuy,970419,1000,,970520,1100\n", 1, 2,
+       1},
+      {"an empty input", "", 0, 0, 0},
+      {"a header that does not match", "buy,970415,1000,,970520,1100\n", 2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchOptions options = in_1997();
+    options.arguments = {"calc", "--batch"};
+    const CommandResult result = run_command_fed(options, c.input, std::string::npos);
+    EXPECT_TRUE(result.status.exited_with(c.status)) << result.status << "\n" << result.err;
+    const size_t lines =
+        static_cast<size_t>(std::count(result.out.begin(), result.out.end(), '\n'));
+    EXPECT_EQ(lines, c.status == 2 ? 0 : c.records + 1) << result.out;
+    EXPECT_EQ(static_cast<size_t>(std::count(result.err.begin(), result.err.end(), '\n')),
+              c.messages)
+        << result.err;
+  }
+}
+
+TEST(Calc, BatchAnswersEachLineBeforeTheInputEnds) {
+  LaunchOptions options = in_1997();
+  options.arguments = {"calc", "--batch", "--format", "json"};
+  options.input = Input::pipe;
+  options.output = Output::pipe;
+  PtyScreen screen(options);
+  screen.send("side,open_date,open_price,shares,close_date,close_price\n");
+  screen.send("buy,970415,1000,,970520,1100\n");
+  EXPECT_TRUE(screen.wait_for_piped_output("{\"line\":2,\"side\":\"buy\","))
+      << screen.piped_output();
+  screen.send("sell,970415,1000,1000,970515,900\n");
+  EXPECT_TRUE(screen.wait_for_piped_output("{\"line\":3,\"side\":\"sell\","))
+      << screen.piped_output();
+  screen.close_input();
+  const std::optional<ExitStatus> status = screen.wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited_with(0)) << *status;
+}
+
+}  // namespace
+}  // namespace e2e
