@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   if (options.command == Command::CALC) {
     return options.batch ? run_batch(options, rates, rules, today)
-                         : run_single(options, rates, rules, today);
+                         : run_single(options, rates, rules, rules_line(rules, tariff_path), today);
   }
   constexpr ScreenSize FORM_SIZE{FORM_ROWS, FORM_COLUMNS};
   if (const std::optional<std::string> unfit = terminal_unfit(std::getenv("TERM"), FORM_SIZE)) {

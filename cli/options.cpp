@@ -9,15 +9,16 @@
 std::string usage() {
   const std::string rules = RULE_SET_NAMES;
   return "usage: kz97 [--rules " + rules +
-         "] [--rates FILE]\n"
+         "] [--rates FILE] [--tariff FILE]\n"
          "       kz97 calc --side buy|sell --open DATE --price YEN [--shares N]\n"
          "                 --close DATE --close-price YEN [--format text|csv|json]\n"
          "                 [--rules " +
          rules +
-         "] [--rates FILE]\n"
+         "] [--rates FILE] [--tariff FILE]\n"
          "       kz97 calc --batch [--format csv|json] [--rules " +
          rules +
          "] [--rates FILE]\n"
+         "                 [--tariff FILE]\n"
          "       kz97 --help | --version\n"
          "Calculates the charges, interest, profit and break-even price of one margin\n"
          "position: in the form on the terminal, or with calc from the command line.\n"
@@ -47,6 +48,8 @@ std::string usage() {
          "                       of PATH, $XDG_CONFIG_HOME/kz97 (~/.config/kz97 by\n"
          "                       default) and " KZ_DATA_DIR
          "\n"
+         "  --tariff FILE        under rules that take their tariff from a file, the\n"
+         "                       commission tariff, instead of the first KZ.FEE found\n"
          "  --help, --version    this text, or the version\n";
 }
 
@@ -59,10 +62,11 @@ struct ValueOption {
 };
 
 const ValueOption VALUE_OPTIONS[] = {
-    {"--side", true, &Options::side},    {"--open", true, &Options::open},
-    {"--price", true, &Options::price},  {"--shares", true, &Options::shares},
-    {"--close", true, &Options::close},  {"--close-price", true, &Options::close_price},
-    {"--rules", false, &Options::rules}, {"--rates", false, &Options::rates_file},
+    {"--side", true, &Options::side},           {"--open", true, &Options::open},
+    {"--price", true, &Options::price},         {"--shares", true, &Options::shares},
+    {"--close", true, &Options::close},         {"--close-price", true, &Options::close_price},
+    {"--rules", false, &Options::rules},        {"--rates", false, &Options::rates_file},
+    {"--tariff", false, &Options::tariff_file},
 };
 
 ParsedOptions failure(std::string error) {
@@ -149,6 +153,9 @@ ParsedOptions parse_options(const std::vector<std::string_view>& arguments) {
   }
   o.rule_set = rule_set_named(o.rules);
   if (o.rule_set == nullptr) return failure("--rules " + o.rules + ": not " + RULE_SET_NAMES);
+  if (!o.tariff_file.empty() && o.rule_set->tariff_source == TariffSource::BUILT_IN) {
+    return failure("--tariff with --rules " + o.rules + ", whose tariff is built in");
+  }
 
   if (calc) {
     struct Required {

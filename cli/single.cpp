@@ -31,7 +31,8 @@ const char* option_name(InputField field) {
   return "--side";
 }
 
-std::string single_output(const Calculation& c, OutputFormat format, const char* codeset) {
+std::string single_output(const Calculation& c, OutputFormat format, const char* codeset,
+                          const std::string& rules_line) {
   std::string out;
   switch (format) {
     case OutputFormat::CSV:
@@ -44,7 +45,7 @@ std::string single_output(const Calculation& c, OutputFormat format, const char*
     case OutputFormat::TEXT: {
       // Drawn by the form's own code, onto a screen of text cells.
       TextScreen screen;
-      draw_calculation(screen, c.side, c.position, c.break_even, *c.rules);
+      draw_calculation(screen, c.side, c.position, c.break_even, *c.rules, rules_line);
       for (const std::string& line : screen.lines()) out += line + "\n";
       out = TextEncoder(codeset).convert(out);
       break;
@@ -54,7 +55,7 @@ std::string single_output(const Calculation& c, OutputFormat format, const char*
 }
 
 int run_single(const Options& options, const RateTable& rates, const RuleSet& rules,
-               const YearMonthDay& today) {
+               const std::string& rules_line, const YearMonthDay& today) {
   const PositionText text{options.side,   options.open,  options.price,
                           options.shares, options.close, options.close_price};
   const Calculation calculation = calculate(text, rates, rules, today);
@@ -64,7 +65,8 @@ int run_single(const Options& options, const RateTable& rates, const RuleSet& ru
                  value.empty() ? "\"\"" : value.c_str(), calculation.reason.c_str());
     return 2;
   }
-  const std::string out = single_output(calculation, options.format, nl_langinfo(CODESET));
+  const std::string out =
+      single_output(calculation, options.format, nl_langinfo(CODESET), rules_line);
   size_t done = 0;
   while (done < out.size()) {
     const ssize_t written = ::write(1, out.data() + done, out.size() - done);

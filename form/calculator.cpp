@@ -65,10 +65,7 @@ bool Calculator::new_calculation() {
 
 void Calculator::draw_heading() {
   draw_banner(console_);
-  if (!rules_line_.empty()) {
-    console_.move_cursor(2, 1);
-    console_.write(rules_line_);
-  }
+  draw_rules_line(console_, rules_line_);
 }
 
 bool Calculator::select_side() {

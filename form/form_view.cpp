@@ -49,6 +49,12 @@ void draw_banner(Console& console) {
   console.write(std::string(BANNER) + "\n");
 }
 
+void draw_rules_line(Console& console, const std::string& rules_line) {
+  if (rules_line.empty()) return;
+  console.move_cursor(2, 1);
+  console.write(rules_line);
+}
+
 void draw_selector(Console& console, bool buy_highlighted) {
   const auto show_line = [&console](int row, const char* text, bool highlighted) {
     console.move_cursor(row, 4);
@@ -97,8 +103,9 @@ void show_close_price(Console& console, Yen close_price) {
 }
 
 void draw_calculation(Console& console, Side side, const Position& p, const BreakEven& break_even,
-                      const RuleSet& rules) {
+                      const RuleSet& rules, const std::string& rules_line) {
   draw_banner(console);
+  draw_rules_line(console, rules_line);
   draw_selector(console, side == SIDE_BUY);
   draw_form(console, side);
   show_trade_date(console, OPEN_COLUMN, p.open_trade_date, p.open_settle_date, rules.calendar);

@@ -2,6 +2,7 @@
 // it stands after a closing price has been taken.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::vector<std::string_view> form_texts();
 // Clears the screen and writes the banner on row 1.
 void draw_banner(Console& console);
 
+// Row 2: which rules are in force, when they say (see rules_line.h); nothing
+// when the line is empty.
+void draw_rules_line(Console& console, const std::string& rules_line);
+
 // The two selector lines on rows 3 and 4, one of them highlighted; the video
 // is normal afterwards.
 void draw_selector(Console& console, bool buy_highlighted);
@@ -58,4 +63,5 @@ void show_close_price(Console& console, Yen close_price);
 // has been taken: the same steps in the same order as the field walk, with
 // the side picked in the selector.
 void draw_calculation(Console& console, Side side, const Position& position,
-                      const BreakEven& break_even, const RuleSet& rules);
+                      const BreakEven& break_even, const RuleSet& rules,
+                      const std::string& rules_line);

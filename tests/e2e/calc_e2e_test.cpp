@@ -33,14 +33,22 @@ TEST(Calc, TextIsTheFormAsTheTerminalShowsIt) {
     const char* name;
     Side side;
     Trade trade;
+    std::vector<std::string> rules;  // options for the form and calc alike
   } const cases[] = {
-      {"margin buy", Side::buy, {"970415", "1000", "", "970520", "1100"}},
-      {"margin sell", Side::sell, {"970415", "1000", "1000", "970515", "900"}},
-      {"margin sell at a loss", Side::sell, {"961001", "2500", "300", "970411", "2700"}},
+      {"margin buy", Side::buy, {"970415", "1000", "", "970520", "1100"}, {}},
+      {"margin sell", Side::sell, {"970415", "1000", "1000", "970515", "900"}, {}},
+      {"margin sell at a loss", Side::sell, {"961001", "2500", "300", "970411", "2700"}, {}},
+      // Today's rules show on row 2 which rules and which tariff are in force.
+      {"margin buy under today's rules",
+       Side::buy,
+       {"970415", "1000", "100", "970520", "1100"},
+       {"--rules", "2026", "--tariff", KZ_SAMPLE_TARIFF_FILE}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyScreen screen(in_1997());
+    LaunchOptions form = in_1997();
+    form.arguments = c.rules;
+    PtyScreen screen(form);
     ASSERT_NO_FATAL_FAILURE(choose_side(screen, c.side));
     ASSERT_NO_FATAL_FAILURE(enter_trade(screen, c.trade));
     // The break-even price is the last cell written before the next wait.
@@ -50,12 +58,12 @@ TEST(Calc, TextIsTheFormAsTheTerminalShowsIt) {
 
     LaunchOptions options = in_1997();
     options.arguments = calc_arguments(c.side == Side::sell ? "sell" : "buy", c.trade);
+    options.arguments.insert(options.arguments.end(), c.rules.begin(), c.rules.end());
     const CommandResult result = run_command(options);
     ASSERT_TRUE(result.status.exited_with(0)) << result.status << "\n" << result.err;
     EXPECT_EQ(result.err, "");
     std::string expected;
-    for (int row = 1; row <= 22; ++row)
-      expected += shown_row(screen, row, PtyScreen::COLUMNS) + "\n";
+    for (int row = 1; row <= 22; ++row) expected += shown_row(screen, row, 80) + "\n";
     EXPECT_EQ(result.out, expected) << screen.dump();
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   }
@@ -111,9 +119,14 @@ TEST(Calc, RefusesWithOneLineNamingTheFieldTheValueAndWhy) {
       {{"calc", "--batch", "--format", "text"}, 2, "kz97: --format text: not csv or json", true},
       {{"calc", "--batch", "--side", "buy"}, 2, "kz97: --side with --batch", true},
       {{"--side", "buy"}, 2, "kz97: unknown option --side", true},
+      {with({"--close", "970520", "--close-price", "1100", "--tariff", "KZ.FEE"}), 2,
+       "kz97: --tariff with --rules 1997, whose tariff is built in", true},
       // A rate file named on the command line that cannot be opened or used.
       {with({"--close", "970520", "--close-price", "1100", "--rates", "missing.itr"}), 1,
        "error : can't open missing.itr"},
+      {with({"--close", "970520", "--close-price", "1100", "--rules", "2026", "--tariff",
+             "missing.fee"}),
+       1, "error : can't open missing.fee"},
   };
   for (const Case& c : cases) {
     std::string shown;
