@@ -348,6 +348,15 @@ bool TerminalConsole::check_size(KeyCode& key) {
     emit("kz97: the window is " + size_text(*size) + ", the form needs " + size_text(needed_));
     return false;
   }
+  if (too_small_) {
+    // Keys typed while the notice showed are ignored, even those the
+    // program has not read yet; only the ones that end it are kept.
+    pollfd input{input_fd_, POLLIN, 0};
+    while (!end_of_input_ && poll(&input, 1, 0) > 0) read_input();
+    while (const std::optional<KeyCode> next = decoder_.next_key()) {
+      if (is_exit_key(*next)) kept_keys_.push_back(*next);
+    }
+  }
   too_small_ = false;
   key = KEY_REDRAW;
   return true;
@@ -373,6 +382,11 @@ bool TerminalConsole::take_pending_key(KeyCode& key) {
       size_changed_ = true;
     }
     if (size_changed_ && check_size(key)) return true;
+  }
+  if (!kept_keys_.empty()) {
+    key = kept_keys_.front();
+    kept_keys_.pop_front();
+    return true;
   }
   while (const std::optional<KeyCode> next = decoder_.next_key()) {
     // Too small a window shows no form to type into.

@@ -22,6 +22,7 @@
 
 #include <termios.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ class TerminalConsole : public Console {
   ScreenSize needed_;
   bool size_changed_ = false;
   bool too_small_ = false;
+  // Keys that end the program, typed while the window was too small.
+  std::deque<KeyCode> kept_keys_;
   bool output_gone_ = false;
   KeyCode exit_key_ = 0;
   termios saved_modes_{};

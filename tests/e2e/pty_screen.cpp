@@ -242,13 +242,17 @@ Sandbox::Sandbox(const LaunchOptions& options) {
     if (options.name_taken_by == NameTakenBy::directory) fs::create_directory(taken);
   }
 
-  argv_.push_back(KZ97_BINARY);
-  argv_.insert(argv_.end(), options.arguments.begin(), options.arguments.end());
+  if (options.command.empty()) {
+    argv_.push_back(KZ97_BINARY);
+    argv_.insert(argv_.end(), options.arguments.begin(), options.arguments.end());
+  } else {
+    argv_ = options.command;
+  }
 
   environment_ = {
       "TERM=xterm-256color",   "LANG=C.UTF-8",
       "LC_ALL=C.UTF-8",        "PATH=" + path_directory.string() + ":" + path_without_rate_files(),
-      "HOME=" + home.string(),
+      "HOME=" + home.string(), std::string("KZ97=") + KZ97_BINARY,
   };
   if (options.rate_file != RateFile::in_home_config) {
     environment_.push_back("XDG_CONFIG_HOME=" + config_home.string());
@@ -506,6 +510,28 @@ std::optional<ExitStatus> PtyScreen::wait_exit(std::chrono::milliseconds timeout
     if (milliseconds_left(deadline) == 0) return std::nullopt;
     pump(20ms);
   }
+}
+
+void PtyScreen::resize(int rows, int columns) {
+  pump(0ms);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("resize the terminal");
+  screen_.resize(rows, columns);
+}
+
+std::string PtyScreen::snapshot() const {
+  std::string out;
+  for (int row = 1; row <= screen_.rows(); ++row) {
+    out += screen_.text(row, 1, screen_.columns()) + "|";
+    for (int column = 1; column <= screen_.columns(); ++column) {
+      out += screen_.reverse(row, column) ? 'R' : '.';
+    }
+    out += "\n";
+  }
+  const Cursor at = cursor();
+  return out + "cursor " + std::to_string(at.row) + "," + std::to_string(at.column) + "\n";
 }
 
 void PtyScreen::send_signal(int signal_number) {

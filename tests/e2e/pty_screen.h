@@ -74,6 +74,9 @@ struct LaunchOptions {
   // For PtyScreen: the terminal's size.
   int rows = 25;
   int columns = 80;
+  // For PtyScreen: a command to run on the terminal instead of the program
+  // (a shell, say), with the program's path in the environment as KZ97.
+  std::vector<std::string> command;
 };
 
 struct ExitStatus {
@@ -181,6 +184,11 @@ class PtyScreen {
   // Waits for the program to end and takes in the rest of its output.
   std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
   void send_signal(int signal_number);
+  // Resizes the terminal, as a window being dragged does: the program gets
+  // SIGWINCH.
+  void resize(int rows, int columns);
+  // Every cell's text and highlight, and the cursor, for comparing screens.
+  std::string snapshot() const;
 
   // The terminal modes as set up before the program started, and as they are
   // now (read through the master side, which stays open until the end).

@@ -50,6 +50,16 @@ class TerminalScreen {
     vterm_input_write(vt_, bytes.data(), bytes.size());
   }
 
+  // The window resized, as a terminal emulator's is; what no longer fits is
+  // cut off.
+  void resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vt_, rows, columns);
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
   // A double-width character belongs to its first column; its second column
   // reads as "".
   std::string glyph(int row, int column) const {
