@@ -10,6 +10,7 @@
 
 #include "cli/record.h"
 #include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 #include "support/position_fixture.h"
 
 namespace {
@@ -26,8 +27,8 @@ struct BatchRun {
 
 // The input fed in pieces of the given size (0: all at once).
 BatchRun run_batch_on(std::string_view input, OutputFormat format, const RateTable& rates,
-                      size_t piece = 0) {
-  BatchReader reader(format, rates, RULES_1997, TODAY);
+                      size_t piece = 0, const RuleSet& rules = RULES_1997) {
+  BatchReader reader(format, rates, rules, TODAY);
   BatchRun run;
   if (piece == 0) piece = input.size() + 1;
   for (size_t i = 0; i < input.size(); i += piece) {
@@ -207,52 +208,56 @@ TEST(Batch, ShowsUnprintableBytesOfAValueEscaped) {
 // Random positions, most of them valid, in one batch: each record is the
 // one calc gives for that position alone.
 TEST(Batch, RecordsEqualTheSinglePositionResults) {
-  const RateTable rates = rate_table_of("950106 250 166\n970602 -300 2500\n");
-  std::mt19937 random(20261220);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  std::string input = HEADER;
-  std::vector<std::array<std::string, 6>> rows;
-  for (int i = 0; i < 2'000; ++i) {
-    const int open_year = pick(1995, 2003);
-    char open[16];
-    std::snprintf(open, sizeof open, "%04d-%02d-%02d", open_year, pick(1, 12), pick(1, 28));
-    char close[16];
-    std::snprintf(close, sizeof close, "%04d%02d%02d", open_year + pick(0, 1), pick(1, 12),
-                  pick(1, 28));
-    const std::array<std::string, 6> row = {pick(0, 1) ? "buy" : "sell",
-                                            open,
-                                            std::to_string(pick(1, 30'000)),
-                                            pick(0, 3) == 0 ? "" : std::to_string(pick(1, 20'000)),
-                                            close,
-                                            std::to_string(pick(1, 30'000))};
-    rows.push_back(row);
-    input +=
-        row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "," + row[4] + "," + row[5] + "\n";
-  }
-  const BatchRun run = run_batch_on(input, OutputFormat::CSV, rates, 4096);
-  const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_EQ(lines.size(), rows.size() + 1);
-  int computed = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& r = rows[i];
-    const Calculation single =
-        calculate({r[0], r[1], r[2], r[3], r[4], r[5]}, rates, RULES_1997, TODAY);
-    const int line = static_cast<int>(i) + 2;
-    SCOPED_TRACE(line);
-    if (single.ok) {
-      ++computed;
-      EXPECT_EQ(lines[i + 1], batch_record(line, single));
-    } else {
-      EXPECT_EQ(lines[i + 1].rfind(std::to_string(line) + "," + REFUSED_FIGURES + ",", 0), 0u);
-      EXPECT_NE(lines[i + 1].find(single.reason), std::string::npos);
+  for (const RuleSet* rules : {&RULES_1997, &RULES_2026}) {
+    SCOPED_TRACE(rules->name);
+    const RateTable rates = rate_table_of("950106 250 166\n970602 -300 2500\n");
+    std::mt19937 random(20261220);
+    const auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::string input = HEADER;
+    std::vector<std::array<std::string, 6>> rows;
+    for (int i = 0; i < 2'000; ++i) {
+      const int open_year = pick(1995, 2003);
+      char open[16];
+      std::snprintf(open, sizeof open, "%04d-%02d-%02d", open_year, pick(1, 12), pick(1, 28));
+      char close[16];
+      std::snprintf(close, sizeof close, "%04d%02d%02d", open_year + pick(0, 1), pick(1, 12),
+                    pick(1, 28));
+      const std::array<std::string, 6> row = {
+          pick(0, 1) ? "buy" : "sell",
+          open,
+          std::to_string(pick(1, 30'000)),
+          pick(0, 3) == 0 ? "" : std::to_string(pick(1, 20'000)),
+          close,
+          std::to_string(pick(1, 30'000))};
+      rows.push_back(row);
+      input +=
+          row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "," + row[4] + "," + row[5] + "\n";
     }
+    const BatchRun run = run_batch_on(input, OutputFormat::CSV, rates, 4096, *rules);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), rows.size() + 1);
+    int computed = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto& r = rows[i];
+      const Calculation single =
+          calculate({r[0], r[1], r[2], r[3], r[4], r[5]}, rates, *rules, TODAY);
+      const int line = static_cast<int>(i) + 2;
+      SCOPED_TRACE(line);
+      if (single.ok) {
+        ++computed;
+        EXPECT_EQ(lines[i + 1], batch_record(line, single));
+      } else {
+        EXPECT_EQ(lines[i + 1].rfind(std::to_string(line) + "," + REFUSED_FIGURES + ",", 0), 0u);
+        EXPECT_NE(lines[i + 1].find(single.reason), std::string::npos);
+      }
+    }
+    // Both kinds are exercised: weekends, closings before openings and the
+    // like are refused.
+    EXPECT_GT(computed, 600);
+    EXPECT_LT(computed, 1'800);
   }
-  // Both kinds are exercised: weekends, closings before openings and the
-  // like are refused.
-  EXPECT_GT(computed, 600);
-  EXPECT_LT(computed, 1'800);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "cli/single.h"
 #include "form/calculator.h"
 #include "form/money_text.h"
+#include "form/rules_line.h"
 #include "form/scripted_console.h"
 #include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 #include "support/position_figures.h"
 #include "support/position_fixture.h"
 #include "support/shown_row.h"
@@ -29,6 +32,7 @@ struct Worked {
   const char* shares;  // "" for the form's 1,000
   const char* close_date;
   const char* close_price;
+  const RuleSet& rules = RULES_1997;
 };
 
 const Worked WORKED[] = {
@@ -43,6 +47,13 @@ const Worked WORKED[] = {
     {"margin buy that cannot break even", "950106 32767 0\n", SIDE_BUY, "950201", "30000", "",
      "041224", "30000"},
     {"same-day margin sell", "950106 250 166\n", SIDE_SELL, "15", "1000000", "1000", "415", "1"},
+    // Today's rules: T+2 from 2019, each year's holidays, 100 shares when
+    // none are typed, no transaction tax and no tariff file (commissions of
+    // 0 yen), shown on row 2.
+    {"margin buy under today's rules", "950106 250 166\n", SIDE_BUY, "970415", "1000", "", "970520",
+     "1100", RULES_2026},
+    {"margin sell under today's rules", "950106 250 166\n", SIDE_SELL, "040105", "3000", "500",
+     "041224", "2500", RULES_2026},
 };
 
 PositionText text_of(const Worked& w) {
@@ -66,13 +77,14 @@ TEST(Calc, GivesTheFormsFiguresAndScreenForTheWorkedPositions) {
     const RateTable rates = rate_table_of(w.rates);
     ScriptedConsole console({}, TODAY);
     console.type(keys_of(w));
-    Calculator calculator(console, rates);
+    const std::string row_2 = rules_line(w.rules, std::nullopt);
+    Calculator calculator(console, rates, w.rules, row_2);
     calculator.run();
     TerminalScreen screen;
     // The screen as it stood while the form waited after the closing price.
     screen.feed(console.output_at_wait(console.waits() - 1));
 
-    const Calculation calc = calculate(text_of(w), rates, RULES_1997, TODAY);
+    const Calculation calc = calculate(text_of(w), rates, w.rules, TODAY);
     ASSERT_TRUE(calc.ok) << calc.reason;
     EXPECT_EQ(calc.side, calculator.side());
     const Position& shown = calculator.position();
@@ -82,7 +94,7 @@ TEST(Calc, GivesTheFormsFiguresAndScreenForTheWorkedPositions) {
     EXPECT_EQ(calc.position.close_price, shown.close_price);
 
     // The text output reads as the terminal showed the form, row by row.
-    const std::string text = single_output(calc, OutputFormat::TEXT, "UTF-8");
+    const std::string text = single_output(calc, OutputFormat::TEXT, "UTF-8", row_2);
     std::string expected;
     for (int r = 1; r <= 22; ++r) expected += shown_row(screen, r, 80) + "\n";
     EXPECT_EQ(text, expected) << screen.dump();
@@ -94,7 +106,7 @@ TEST(Calc, GivesTheFormsFiguresAndScreenForTheWorkedPositions) {
       EXPECT_EQ(be_cell, pad_left(format_yen(calc.break_even.price), 16));
     } else {
       EXPECT_EQ(be_cell, pad_left("----", 16));
-      EXPECT_NE(csv.find(",,1997\n"), std::string::npos) << csv;
+      EXPECT_NE(csv.find(std::string(",,") + w.rules.name + "\n"), std::string::npos) << csv;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,63 @@ TEST(Calc, BatchGivesEveryLineARecordAndTheStatusOfTheWorst) {
               c.messages)
         << result.err;
   }
+}
+
+TEST(Calc, BatchRecordsAreTheSinglePositionRecords) {
+  std::mt19937 random(20261220);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  std::string input = "side,open_date,open_price,shares,close_date,close_price\n";
+  std::vector<std::vector<std::string>> positions;
+  for (int i = 0; i < 30; ++i) {
+    const int year = pick(1996, 1997);
+    positions.push_back({pick(0, 1) ? "buy" : "sell",
+                         std::to_string(year) + "-" + two(pick(1, 3)) + "-" + two(pick(1, 28)),
+                         std::to_string(pick(1, 30'000)),
+                         pick(0, 2) == 0 ? "" : std::to_string(pick(1, 20'000)),
+                         std::to_string(year) + two(pick(3, 4)) + two(pick(1, 28)),
+                         std::to_string(pick(1, 30'000))});
+    const auto& p = positions.back();
+    input += p[0] + "," + p[1] + "," + p[2] + "," + p[3] + "," + p[4] + "," + p[5] + "\n";
+  }
+  LaunchOptions batch = in_1997();
+  batch.arguments = {"calc", "--batch"};
+  const CommandResult all = run_command_fed(batch, input, std::string::npos);
+  std::vector<std::string> records;
+  for (size_t start = 0; start < all.out.size();) {
+    const size_t end = all.out.find('\n', start);
+    records.push_back(all.out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(records.size(), positions.size() + 1) << all.out;
+
+  int computed = 0;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const auto& p = positions[i];
+    SCOPED_TRACE(records[i + 1]);
+    LaunchOptions single = in_1997();
+    single.arguments = {"calc", "--side",        p[0], "--open",   p[1], "--price", p[2], "--close",
+                        p[4],   "--close-price", p[5], "--format", "csv"};
+    if (!p[3].empty()) single.arguments.insert(single.arguments.end(), {"--shares", p[3]});
+    const CommandResult one = run_command(single);
+    const std::string line = std::to_string(i + 2) + ",";
+    if (one.status.exited_with(0)) {
+      ++computed;
+      const std::string record = one.out.substr(one.out.find('\n') + 1);
+      EXPECT_EQ(records[i + 1], line + record.substr(0, record.size() - 1) + ",");
+    } else {
+      EXPECT_TRUE(one.status.exited_with(2)) << one.status;
+      // The same reason, named by the column instead of the option.
+      const size_t colon = one.err.find(": ", one.err.find(' ') + 1);
+      EXPECT_NE(records[i + 1].find(one.err.substr(colon + 2, one.err.size() - colon - 3)),
+                std::string::npos)
+          << one.err;
+    }
+  }
+  EXPECT_GT(computed, 5);
+  EXPECT_LT(computed, 30);
 }
 
 TEST(Calc, BatchAnswersEachLineBeforeTheInputEnds) {
