@@ -3,26 +3,33 @@
 // with bounded work, the cursor always on the 80 x 24 screen, and every
 // figure of the position inside the range the program keeps it in.
 //
-// Input: three bytes from which today is made, two bytes (little-endian)
-// giving the length of the rate file's text, the text, then the keys. A key
+// Input: three bytes from which today is made (the high bit of the third
+// picks the 2026 rules, under the sample tariff when the high bit of the
+// second is set too), two bytes (little-endian) giving the length of the rate
+// file's text, the text, then the keys. A key
 // is one byte: '0' to '9' a digit, '\r' RETURN, '\b' BS, 0x1B ESC, '^' cursor
 // up, '~' HOME/CLR, '?' HELP, 0xFF followed by two bytes any 16-bit key code
 // (little-endian), and any other byte the key of that character.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "calendar/calendar.h"
 #include "charges/commission.h"
+#include "charges/tariff_file.h"
 #include "form/calculator.h"
 #include "form/console.h"
+#include "form/rules_line.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_dates.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
 #include "record/position.h"
+#include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 #include "support/script_keys.h"
 
 namespace {
@@ -54,14 +61,15 @@ class FuzzConsole : public Console {
   FuzzConsole(std::vector<KeyCode> keys, YearMonthDay today)
       : keys_(std::move(keys)), today_(today) {}
 
-  void watch(const Calculator& calculator, const RateTable& rates) {
+  void watch(const Calculator& calculator, const RateTable& rates, const RuleSet& rules) {
     calculator_ = &calculator;
     rates_ = &rates;
+    rules_ = &rules;
   }
 
   KeyCode read_key() override {
     check_cursor();
-    if (calculator_ != nullptr) check_position(calculator_->position(), *rates_);
+    if (calculator_ != nullptr) check_position(calculator_->position(), *rates_, *rules_);
     // Once the input has ended, the program must leave rather than ask again.
     FUZZ_CHECK(next_ <= keys_.size());
     bytes_since_key_ = 0;
@@ -96,12 +104,14 @@ class FuzzConsole : public Console {
   // stepped back), so only each one's own range holds. The derived figures
   // are those of the last closing price typed: the break-even search leaves
   // them alone.
-  static void check_position(const Position& p, const RateTable& rates) {
+  static void check_position(const Position& p, const RateTable& rates, const RuleSet& rules) {
     check_date(p.open_trade_date);
     check_date(p.open_settle_date);
     check_date(p.close_trade_date);
     check_date(p.close_settle_date);
-    if (p.open_settle_date != 0) FUZZ_CHECK(rates_cover_opening(rates, p.open_settle_date));
+    if (p.open_settle_date != 0) {
+      FUZZ_CHECK(rates_cover_opening(rates, p.open_settle_date, rules));
+    }
     if (p.close_settle_date != 0) FUZZ_CHECK(rates_cover_closing(rates, p.close_settle_date));
     FUZZ_CHECK(p.open_price >= 0 && p.open_price <= MAX_CONTRACT_AMOUNT);
     FUZZ_CHECK(p.close_price >= 0 && p.close_price <= MAX_CONTRACT_AMOUNT);
@@ -110,9 +120,13 @@ class FuzzConsole : public Console {
     constexpr Yen MAX = static_cast<Yen>(MAX_CONTRACT_AMOUNT);
     FUZZ_CHECK(p.open_amount >= 0 && p.open_amount <= MAX);
     FUZZ_CHECK(p.close_amount >= 0 && p.close_amount <= MAX);
-    FUZZ_CHECK(p.open_commission >= 0 && p.open_commission <= commission(MAX));
-    FUZZ_CHECK(p.close_commission >= 0 && p.close_commission <= commission(MAX));
-    FUZZ_CHECK(p.management_fee >= 0 && p.management_fee <= 11'550);
+    FUZZ_CHECK(p.open_commission >= 0 && p.open_commission <= commission(MAX, rules));
+    FUZZ_CHECK(p.close_commission >= 0 && p.close_commission <= commission(MAX, rules));
+    // At most ten units of 105 yen for eleven months under the 1997 rules;
+    // 1,100 yen for each month from 1995 to 2099 under today's.
+    const int32_t max_fee =
+        rules.management_fee.months == MonthsHeld::MONTH_DAY_NUMBERS ? 11'550 : 1'100 * 105 * 12;
+    FUZZ_CHECK(p.management_fee >= 0 && p.management_fee <= max_fee);
     FUZZ_CHECK(p.interest >= -MAX_INTEREST && p.interest <= MAX_INTEREST);
     // Taxes are a fixed share of an amount, so no larger than it either way.
     FUZZ_CHECK(int64_t{p.transaction_tax} * 10000 / 21 <= MAX);
@@ -133,7 +147,13 @@ class FuzzConsole : public Console {
   size_t bytes_since_key_ = 0;
   const Calculator* calculator_ = nullptr;
   const RateTable* rates_ = nullptr;
+  const RuleSet* rules_ = nullptr;
 };
+
+// The sample tariff of the repository, a full-service broker's.
+constexpr const char* FULL_SERVICE =
+    "1000000 11500 0\n3000000 8500 3000\n5000000 7500 6000\n10000000 6500 11000\n"
+    "* 5000 26000\nminimum 2000\nmaximum 250000\n";
 
 }  // namespace
 
@@ -145,13 +165,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view key_bytes(reinterpret_cast<const char*>(data) + 5 + rate_length,
                                    size - 5 - rate_length);
 
+  RuleSet rules = data[2] & 0x80 ? RULES_2026 : RULES_1997;
+  if ((data[2] & 0x80) && (data[1] & 0x80) && !parse_tariff(FULL_SERVICE, rules.tariff).ok) {
+    std::abort();
+  }
   RateTable rates;
   // A refused file ends the program before the screen is touched.
-  if (!parse_rate_table(rate_text, today, rates).ok) return 0;
+  if (!parse_rate_table(rate_text, today, rates, rules).ok) return 0;
 
   FuzzConsole console(keys_of(key_bytes), today);
-  Calculator calculator(console, rates);
-  console.watch(calculator, rates);
+  Calculator calculator(console, rates, rules, rules_line(rules, std::nullopt));
+  console.watch(calculator, rates, rules);
   const KeyCode exit_key = calculator.run();
   FUZZ_CHECK(is_exit_key(exit_key));
   console.check_cursor();

@@ -1,6 +1,6 @@
-// Any bytes as the rate file: either a table or exactly one of the refusals,
-// the same however the bytes arrive, and a table that the interest then reads
-// only inside.
+// Any bytes as the rate file, under either rule set: either a table or
+// exactly one of the refusals, the same however the bytes arrive, and a table
+// that the interest then reads only inside.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_dates.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
+#include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ bool is_refusal(std::string_view message) {
   message.remove_prefix(digits);
   for (const std::string_view reason :
        {"date not accepted", "rate out of range", "date earlier than the line before",
-        "more than 29 rate lines"}) {
+        "more than 29 rate lines", "no date"}) {
     if (message == ": " + std::string(reason) + "\n") return true;
   }
   return false;
@@ -40,12 +43,12 @@ bool all_zero(const RateEntry& entry) {
   return entry.start_date == 0 && entry.buy_rate == 0 && entry.sell_rate == 0;
 }
 
-void check_table(const RateTable& table) {
+void check_table(const RateTable& table, const RuleSet& rules) {
   FUZZ_CHECK(table.periods >= 1 && table.periods <= MAX_RATE_PERIODS);
   for (int i = 0; i < table.periods; ++i) {
     const Date start = table.entries[i].start_date;
     // Each period starts on the settlement date of the trade date written.
-    FUZZ_CHECK(is_valid_date(start) && is_business_day(start));
+    FUZZ_CHECK(is_valid_date(start) && is_business_day(start, rules.calendar));
     if (i > 0) FUZZ_CHECK(start >= table.entries[i - 1].start_date);
   }
   const RateEntry& sentinel = table.entries[table.periods];
@@ -59,21 +62,22 @@ void check_table(const RateTable& table) {
 // Positions over the stretches between the periods' starts, on both sides:
 // the interest is read from the table alone and stays within what the
 // largest rate could charge.
-void check_interest(const RateTable& table) {
+void check_interest(const RateTable& table, const RuleSet& rules) {
+  const CalendarRules& calendar = rules.calendar;
   constexpr Yen AMOUNT = 1'000'000'000;
   for (int i = 0; i < table.periods; ++i) {
     for (int j = i; j <= table.periods; ++j) {
-      const Date open = next_day(table.entries[i].start_date);
+      const Date open = next_day(table.entries[i].start_date, calendar);
       for (const Date close :
-           {table.entries[j].start_date, next_day(table.entries[j].start_date)}) {
-        if (close < open || !rates_cover_opening(table, open) ||
+           {table.entries[j].start_date, next_day(table.entries[j].start_date, calendar)}) {
+        if (close < open || !rates_cover_opening(table, open, rules) ||
             !rates_cover_closing(table, close)) {
           continue;
         }
-        const int64_t days = day_count(open, close);
+        const int64_t days = day_count(open, close, calendar);
         const int64_t bound = int64_t{AMOUNT} * 32768 / 10000 * days / 365 + 1;
         for (const Side side : {SIDE_BUY, SIDE_SELL}) {
-          const int64_t interest = accrue_interest_wide(open, close, AMOUNT, side, table);
+          const int64_t interest = accrue_interest_wide(open, close, AMOUNT, side, table, rules);
           FUZZ_CHECK(interest <= bound && interest >= -bound);
         }
       }
@@ -86,35 +90,37 @@ void check_interest(const RateTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const YearMonthDay& today : TODAYS) {
-    RateTable table;
-    const RateFileResult result = parse_rate_table(text, today, table);
-    if (result.ok) {
-      FUZZ_CHECK(result.message.empty());
-      check_table(table);
-      check_interest(table);
-    } else {
-      FUZZ_CHECK(is_refusal(result.message));
-      // A refused file leaves the table as it was.
-      FUZZ_CHECK(table.periods == 0);
-      for (const RateEntry& entry : table.entries) FUZZ_CHECK(all_zero(entry));
-    }
-    // Read as the file arrives, in chunks cut where the input's first byte
-    // says: the same outcome, and once it is decided more bytes change nothing.
-    RateTable chunked;
-    RateFileReader reader(today, chunked);
-    const size_t cut = size == 0 ? 1 : data[0] % 70 + 1;
-    bool decided = false;
-    for (size_t i = 0; i < size; i += cut) {
-      decided = reader.feed(text.substr(i, cut)) || decided;
-    }
-    if (decided) FUZZ_CHECK(reader.feed("970602 250 150\n"));
-    const RateFileResult again = reader.finish(chunked);
-    FUZZ_CHECK(again.ok == result.ok && again.message == result.message);
-    FUZZ_CHECK(chunked.periods == table.periods);
-    for (int i = 0; i < RATE_TABLE_CAPACITY; ++i) {
-      FUZZ_CHECK(chunked.entries[i].start_date == table.entries[i].start_date &&
-                 chunked.entries[i].buy_rate == table.entries[i].buy_rate &&
-                 chunked.entries[i].sell_rate == table.entries[i].sell_rate);
+    for (const RuleSet* rules : {&RULES_1997, &RULES_2026}) {
+      RateTable table;
+      const RateFileResult result = parse_rate_table(text, today, table, *rules);
+      if (result.ok) {
+        FUZZ_CHECK(result.message.empty());
+        check_table(table, *rules);
+        check_interest(table, *rules);
+      } else {
+        FUZZ_CHECK(is_refusal(result.message));
+        // A refused file leaves the table as it was.
+        FUZZ_CHECK(table.periods == 0);
+        for (const RateEntry& entry : table.entries) FUZZ_CHECK(all_zero(entry));
+      }
+      // Read as the file arrives, in chunks cut where the input's first byte
+      // says: the same outcome, and once it is decided more bytes change nothing.
+      RateTable chunked;
+      RateFileReader reader(today, chunked, *rules);
+      const size_t cut = size == 0 ? 1 : data[0] % 70 + 1;
+      bool decided = false;
+      for (size_t i = 0; i < size; i += cut) {
+        decided = reader.feed(text.substr(i, cut)) || decided;
+      }
+      if (decided) FUZZ_CHECK(reader.feed("970602 250 150\n"));
+      const RateFileResult again = reader.finish(chunked);
+      FUZZ_CHECK(again.ok == result.ok && again.message == result.message);
+      FUZZ_CHECK(chunked.periods == table.periods);
+      for (int i = 0; i < RATE_TABLE_CAPACITY; ++i) {
+        FUZZ_CHECK(chunked.entries[i].start_date == table.entries[i].start_date &&
+                   chunked.entries[i].buy_rate == table.entries[i].buy_rate &&
+                   chunked.entries[i].sell_rate == table.entries[i].sell_rate);
+      }
     }
   }
   return 0;
