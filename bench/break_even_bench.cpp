@@ -8,10 +8,14 @@
 #include <string>
 
 #include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
 #include "charges/break_even.h"
 #include "charges/position_calc.h"
+#include "charges/tariff_file.h"
 #include "interest/accrual.h"
 #include "interest/rate_table.h"
+#include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 #include "support/position_fixture.h"
 
 namespace {
@@ -20,6 +24,7 @@ struct Search {
   RateTable rates;
   Position position;
   Side side;
+  RuleSet rules = RULES_1997;
 };
 
 // The everyday positions: a margin buy and a margin sell of 1,000 shares at
@@ -61,10 +66,8 @@ Search everyday(int which) {
 // year, typed as a month and day, lengthens it by at most a few percent of the
 // trials). The opening amount is the smallest whose interest reaches the
 // 1,000,000,000-yen limit.
-Search longest(Side side) {
-  Search s{rate_table_of(side == SIDE_SELL ? "950104 0 -32768\n101201 0 -32768\n"
-                                           : "950104 32767 0\n101201 32767 0\n"),
-           position_of(19950110, 1, 1, 20101228), side};
+// The opening price that a longest search starts from.
+void set_longest_opening_price(Search& s) {
   // The largest one-share opening price whose interest stays within the limit.
   int64_t low = 1;
   int64_t high = MAX_CONTRACT_AMOUNT;
@@ -72,7 +75,7 @@ Search longest(Side side) {
     const int64_t middle = low + (high - low + 1) / 2;
     const int64_t interest =
         accrue_interest_wide(s.position.open_settle_date, s.position.close_settle_date,
-                             static_cast<Yen>(middle), side, s.rates);
+                             static_cast<Yen>(middle), s.side, s.rates, s.rules);
     if (interest <= MAX_INTEREST && interest >= -MAX_INTEREST) {
       low = middle;
     } else {
@@ -80,16 +83,53 @@ Search longest(Side side) {
     }
   }
   s.position.open_price = static_cast<Yen>(low);
+}
+
+Search longest(Side side) {
+  Search s{rate_table_of(side == SIDE_SELL ? "950104 0 -32768\n101201 0 -32768\n"
+                                           : "950104 32767 0\n101201 32767 0\n"),
+           position_of(19950110, 1, 1, 20101228), side};
+  set_longest_opening_price(s);
   return s;
 }
 
-using SearchFunction = BreakEven (*)(const Position&, Side, const RateTable&);
+// The same under today's rules with the sample tariff: the dates now reach
+// from 1995 to 2099, so the rate file needs a line every ten years, and the
+// commission of a negative buy-back is a small credit. The search is about as
+// long: the interest limit, not the holding, sets the break-even price.
+Search longest_2026(Side side) {
+  Search s{{}, {}, side, RULES_2026};
+  const TariffFileResult tariff = load_tariff_file(KZ_SAMPLE_TARIFF_FILE, s.rules.tariff);
+  if (!tariff.ok) {
+    std::fputs(tariff.message.c_str(), stderr);
+    std::abort();
+  }
+  const std::string rates = side == SIDE_SELL ? " 0 -32768\n" : " 32767 0\n";
+  std::string text;
+  for (int year = 1995; year <= 2095; year += 10) text += std::to_string(year) + "0104" + rates;
+  const RateFileResult loaded = parse_rate_table(text, {2026, 12, 18}, s.rates, s.rules);
+  if (!loaded.ok) {
+    std::fputs(loaded.message.c_str(), stderr);
+    std::abort();
+  }
+  const CalendarRules& calendar = s.rules.calendar;
+  Position& p = s.position;
+  p.open_trade_date = 19950110;
+  p.open_settle_date = settlement_date(p.open_trade_date, calendar);
+  p.shares = 1;
+  p.close_trade_date = 20991228;
+  p.close_settle_date = settlement_date(p.close_trade_date, calendar);
+  set_longest_opening_price(s);
+  return s;
+}
+
+using SearchFunction = BreakEven (*)(const Position&, Side, const RateTable&, const RuleSet&);
 
 void run_search(benchmark::State& state, Search s, SearchFunction search) {
   int64_t trials = 0;
   BreakEven result;
   for (auto _ : state) {
-    result = search(s.position, s.side, s.rates);
+    result = search(s.position, s.side, s.rates, s.rules);
     benchmark::DoNotOptimize(result);
     trials += result.trials;
   }
@@ -136,6 +176,24 @@ void BM_LongestSellFast(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestSellPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LongestSellFast)->Unit(benchmark::kMicrosecond);
+
+void BM_LongestBuy2026Plain(benchmark::State& state) {
+  run_search(state, longest_2026(SIDE_BUY), find_break_even_plain);
+}
+void BM_LongestBuy2026Fast(benchmark::State& state) {
+  run_search(state, longest_2026(SIDE_BUY), find_break_even);
+}
+BENCHMARK(BM_LongestBuy2026Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestBuy2026Fast)->Unit(benchmark::kMicrosecond);
+
+void BM_LongestSell2026Plain(benchmark::State& state) {
+  run_search(state, longest_2026(SIDE_SELL), find_break_even_plain);
+}
+void BM_LongestSell2026Fast(benchmark::State& state) {
+  run_search(state, longest_2026(SIDE_SELL), find_break_even);
+}
+BENCHMARK(BM_LongestSell2026Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongestSell2026Fast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
