@@ -323,7 +323,11 @@ BreakEven find_break_even_plain(const Position& position, Side side, const RateT
 
 BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
                           const RuleSet& rules) {
-  const SearchPremises premises = premises_of(rules);
+  return find_break_even(position, side, rates, rules, premises_of(rules));
+}
+
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
+                          const RuleSet& rules, const SearchPremises& premises) {
   if (!premises.commission_never_decreases) {
     return find_break_even_plain(position, side, rates, rules);
   }

@@ -17,22 +17,6 @@ struct BreakEven {
   Position figures;
 };
 
-// Reads the position's inputs and leaves the position itself alone. The search
-// gives up before a trial whose closing amount would lie beyond the rule
-// set's amount limit, or below -MAX_CONTRACT_AMOUNT, and at a trial whose
-// figures do not fit their 32-bit fields.
-BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
-                          const RuleSet& rules);
-
-// The same search done plainly, one full computation per trial price; kept as
-// the reference that the fast search must agree with.
-BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates,
-                                const RuleSet& rules);
-
-// Both by the 1997 rules.
-BreakEven find_break_even(const Position& position, Side side, const RateTable& rates);
-BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates);
-
 // What the fast search may rely on under a rule set (the reasoning is in its
 // source). Where a premise fails, it tries those trials one by one.
 struct SearchPremises {
@@ -45,3 +29,23 @@ struct SearchPremises {
   int64_t first_charged_amount = 0;
 };
 SearchPremises premises_of(const RuleSet& rules);
+
+// Reads the position's inputs and leaves the position itself alone. The search
+// gives up before a trial whose closing amount would lie beyond the rule
+// set's amount limit, or below -MAX_CONTRACT_AMOUNT, and at a trial whose
+// figures do not fit their 32-bit fields.
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
+                          const RuleSet& rules);
+// The same with the rule set's premises worked out beforehand, for many
+// searches under one rule set.
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates,
+                          const RuleSet& rules, const SearchPremises& premises);
+
+// The same search done plainly, one full computation per trial price; kept as
+// the reference that the fast search must agree with.
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates,
+                                const RuleSet& rules);
+
+// Both by the 1997 rules.
+BreakEven find_break_even(const Position& position, Side side, const RateTable& rates);
+BreakEven find_break_even_plain(const Position& position, Side side, const RateTable& rates);

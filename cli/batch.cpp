@@ -124,7 +124,7 @@ void BatchReader::take_position(std::string_view line, std::string& out, std::st
     return;
   }
   const PositionText text{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-  const Calculation calculation = calculate(text, rates_, rules_, today_);
+  const Calculation calculation = calculate(text, rates_, rules_, today_, &premises_);
   if (!calculation.ok) {
     refuse(std::string(FIELD_NAMES[static_cast<int>(calculation.field)]) + " \"" +
                shown_value(calculation.value) + "\": " + calculation.reason,

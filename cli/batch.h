@@ -21,7 +21,11 @@ class BatchReader {
  public:
   BatchReader(OutputFormat format, const RateTable& rates, const RuleSet& rules,
               const YearMonthDay& today)
-      : format_(format), rates_(rates), rules_(rules), today_(today) {}
+      : format_(format),
+        rates_(rates),
+        rules_(rules),
+        premises_(premises_of(rules)),
+        today_(today) {}
 
   // Takes the next bytes of the input, however they are split, and appends
   // the records of the lines it completes to out and their messages
@@ -45,6 +49,7 @@ class BatchReader {
   OutputFormat format_;
   const RateTable& rates_;
   const RuleSet& rules_;
+  SearchPremises premises_;  // the same for every line
   YearMonthDay today_;
   int64_t line_number_ = 0;
   // The start of a line whose end has not come yet.

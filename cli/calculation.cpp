@@ -100,7 +100,7 @@ Calculation refused(InputField field, std::string_view value, Refusal refusal, D
 }  // namespace
 
 Calculation calculate(const PositionText& text, const RateTable& rates, const RuleSet& rules,
-                      const YearMonthDay& today) {
+                      const YearMonthDay& today, const SearchPremises* premises) {
   Calculation c;
   c.rules = &rules;
   if (text.side == "buy") {
@@ -158,7 +158,8 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   p.close_price = static_cast<Yen>(close_price);
 
   compute_position(p, p.close_price, c.side, rates, rules);
-  c.break_even = find_break_even(p, c.side, rates, rules);
+  c.break_even = premises != nullptr ? find_break_even(p, c.side, rates, rules, *premises)
+                                     : find_break_even(p, c.side, rates, rules);
   c.ok = true;
   return c;
 }

@@ -38,8 +38,10 @@ struct Calculation {
   const RuleSet* rules = nullptr;  // the rules it was worked out under
 };
 
+// The break-even search's premises may be given, worked out once for many
+// positions under the same rules.
 Calculation calculate(const PositionText& text, const RateTable& rates, const RuleSet& rules,
-                      const YearMonthDay& today);
+                      const YearMonthDay& today, const SearchPremises* premises = nullptr);
 
 // A number of yen or shares: digits, optionally grouped by commas in threes
 // ("1,000"). A number too long for 64 bits stands as INT64_MAX, which every

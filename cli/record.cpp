@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,24 +27,35 @@ const char* const BATCH_CSV_HEADER = "line," KZ_FIGURE_FIELDS ",error\n";
 
 namespace {
 
-void append_number(std::string& out, int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
+// Writes a record into a buffer of its own, which goes onto the output whole:
+// a computed record has a bounded length.
+class RecordText {
+ public:
+  void put(char c) { *end_++ = c; }
+  void put(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void number(int64_t value) { end_ = std::to_chars(end_, end_ + MAX_NUMBER, value).ptr; }
+  void date(Date date) {
+    number(date / 10000);
+    put('-');
+    two_digits(date / 100 % 100);
+    put('-');
+    two_digits(date % 100);
+  }
+  std::string_view text() const { return {text_, static_cast<size_t>(end_ - text_)}; }
 
-void append_two(std::string& out, int value) {
-  out.push_back(static_cast<char>('0' + value / 10));
-  out.push_back(static_cast<char>('0' + value % 10));
-}
-
-void append_date(std::string& out, Date date) {
-  append_number(out, date / 10000);
-  out.push_back('-');
-  append_two(out, date / 100 % 100);
-  out.push_back('-');
-  append_two(out, date % 100);
-}
+ private:
+  static constexpr int MAX_NUMBER = 20;
+  void two_digits(int value) {
+    put(static_cast<char>('0' + value / 10));
+    put(static_cast<char>('0' + value % 10));
+  }
+  // 25 figures of at most 20 characters, their names for JSON, and the line.
+  char text_[2048];
+  char* end_ = text_;
+};
 
 // Writes the figures through one sink, so that CSV and JSON cannot differ in
 // what they carry or in its order.
@@ -90,50 +102,54 @@ constexpr int FIGURE_COUNT = 25;
 
 class CsvSink {
  public:
-  explicit CsvSink(std::string& out) : out_(out) {}
-  void text(std::string_view value) { next().append(value); }
-  void date(Date value) { append_date(next(), value); }
-  void number(int64_t value) { append_number(next(), value); }
+  explicit CsvSink(RecordText& out) : out_(out) {}
+  void text(std::string_view value) { next().put(value); }
+  void date(Date value) { next().date(value); }
+  void number(int64_t value) { next().number(value); }
   void none() { next(); }
 
  private:
-  std::string& next() {
-    if (started_) out_.push_back(',');
+  RecordText& next() {
+    if (started_) out_.put(',');
     started_ = true;
     return out_;
   }
-  std::string& out_;
+  RecordText& out_;
   bool started_ = false;
 };
 
 class JsonSink {
  public:
-  explicit JsonSink(std::string& out) : out_(out) {}
+  // The record already holds what comes before the figures: "{" or
+  // "{"line":N".
+  JsonSink(RecordText& out, bool first) : out_(out), first_(first) {}
   void text(std::string_view value) {
-    key().push_back('"');
-    out_.append(value);
-    out_.push_back('"');
+    key().put('"');
+    out_.put(value);
+    out_.put('"');
   }
   void date(Date value) {
-    key().push_back('"');
-    append_date(out_, value);
-    out_.push_back('"');
+    key().put('"');
+    out_.date(value);
+    out_.put('"');
   }
-  void number(int64_t value) { append_number(key(), value); }
-  void none() { key().append("null"); }
+  void number(int64_t value) { key().number(value); }
+  void none() { key().put("null"); }
 
  private:
-  std::string& key() {
+  RecordText& key() {
     const size_t end = FIELD_NAMES.find(',', start_);
     const std::string_view name = FIELD_NAMES.substr(start_, end - start_);
     start_ = end == FIELD_NAMES.npos ? FIELD_NAMES.size() : end + 1;
-    if (out_.back() != '{') out_.push_back(',');
-    out_.push_back('"');
-    out_.append(name);
-    out_.append("\":");
+    if (!first_) out_.put(',');
+    first_ = false;
+    out_.put('"');
+    out_.put(name);
+    out_.put("\":");
     return out_;
   }
-  std::string& out_;
+  RecordText& out_;
+  bool first_;
   size_t start_ = 0;
 };
 
@@ -221,44 +237,53 @@ std::string shown_value(std::string_view value) {
 }
 
 void append_csv_record(std::string& out, const Calculation& calculation) {
-  CsvSink sink(out);
+  RecordText record;
+  CsvSink sink(record);
   each_figure(calculation, sink);
-  out.push_back('\n');
+  record.put('\n');
+  out.append(record.text());
 }
 
 void append_json_record(std::string& out, const Calculation& calculation) {
-  out.push_back('{');
-  JsonSink sink(out);
+  RecordText record;
+  record.put('{');
+  JsonSink sink(record, true);
   each_figure(calculation, sink);
-  out.append("}\n");
+  record.put("}\n");
+  out.append(record.text());
 }
 
 void append_batch_csv_record(std::string& out, int64_t line, const Calculation* calculation,
                              std::string_view error) {
-  append_number(out, line);
-  out.push_back(',');
+  RecordText record;
+  record.number(line);
+  record.put(',');
   if (calculation != nullptr) {
-    CsvSink sink(out);
+    CsvSink sink(record);
     each_figure(*calculation, sink);
   } else {
-    out.append(static_cast<size_t>(FIGURE_COUNT - 1), ',');
+    for (int i = 1; i < FIGURE_COUNT; ++i) record.put(',');
   }
-  out.push_back(',');
+  record.put(',');
+  out.append(record.text());
+  // The error is the one part of unbounded length.
   append_csv_text(out, error);
   out.push_back('\n');
 }
 
 void append_batch_json_record(std::string& out, int64_t line, const Calculation* calculation,
                               std::string_view error) {
-  out.append("{\"line\":");
-  append_number(out, line);
-  JsonSink sink(out);
+  RecordText record;
+  record.put("{\"line\":");
+  record.number(line);
+  JsonSink sink(record, false);
   if (calculation != nullptr) {
     each_figure(*calculation, sink);
   } else {
     for (int i = 0; i < FIGURE_COUNT; ++i) sink.none();
   }
-  out.append(",\"error\":");
+  record.put(",\"error\":");
+  out.append(record.text());
   if (error.empty()) {
     out.append("null");
   } else {
