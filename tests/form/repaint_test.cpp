@@ -9,6 +9,7 @@
 #include "form/form_view.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
+#include "rules/rules_1997.h"
 #include "scripted_console.h"
 #include "support/position_fixture.h"
 #include "support/terminal_screen.h"
@@ -58,13 +59,7 @@ TEST(Repaint, ShowsTheSameScreenWhereverItComes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedConsole console;
-    for (const char key : c.keys) {
-      if (key == '\f') {
-        console.press(KEY_REDRAW);
-      } else {
-        console.type(std::string(1, key));
-      }
-    }
+    console.type(c.keys);
     console.press(KEY_REDRAW);
     console.type("7");  // a key read after the repaint: the entry goes on
     RateTable rates = rate_table_of("950106 250 166\n");
@@ -79,6 +74,19 @@ TEST(Repaint, ShowsTheSameScreenWhereverItComes) {
     // Painted over a screen that was written all over, it is still the same.
     EXPECT_EQ(screen_of(std::string(2000, '#') + after.substr(before.size())), screen_of(before));
   }
+}
+
+TEST(Repaint, KeepsTheRulesLine) {
+  ScriptedConsole console;
+  console.type("\r970415\r\f");
+  RateTable rates = rate_table_of("950106 250 166\n");
+  Calculator calculator(console, rates, RULES_1997, "rules: 1997");
+  calculator.run();
+  TerminalScreen screen;
+  screen.feed(console.output());
+  EXPECT_EQ(screen.row(2), "rules: 1997");
+  EXPECT_EQ(screen_of(console.output_at_wait(console.waits() - 2)),
+            screen_of(console.output_at_wait(console.waits() - 1)));
 }
 
 TEST(Repaint, EntryGoesOnAfterIt) {

@@ -4,7 +4,8 @@
 #include "form/console.h"
 
 // Digits and letters stand for themselves, '\r' for RETURN, '\b' for BS,
-// '\x1b' for ESC, '^' for cursor up, '~' for HOME/CLR and '?' for HELP.
+// '\x1b' for ESC, '^' for cursor up, '~' for HOME/CLR, '?' for HELP and '\f'
+// for a repaint (Ctrl-L).
 inline KeyCode script_key(char c) {
   switch (c) {
     case '\r':
@@ -19,6 +20,8 @@ inline KeyCode script_key(char c) {
       return KEY_HOME;
     case '?':
       return KEY_HELP;
+    case '\f':
+      return KEY_REDRAW;
     default:
       return static_cast<KeyCode>(static_cast<unsigned char>(c));
   }
