@@ -13,6 +13,19 @@ namespace {
 const char* const WEEKDAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
 
+// 0 = Sunday. Worked out from the date alone, so that a refusal names the
+// right day in every year a rule set's calendar accepts, beyond the reach of
+// the 1997 calendar's 16-bit day numbers too.
+int gregorian_weekday(Date date) {
+  static constexpr int MONTH_OFFSET[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int year = date / 10000;
+  const int month = date / 100 % 100;
+  const int day = date % 100;
+  if (month < 1 || month > 12) return 1;
+  if (month < 3) --year;
+  return ((year + year / 4 - year / 100 + year / 400 + MONTH_OFFSET[month - 1] + day) % 7 + 7) % 7;
+}
+
 }  // namespace
 
 std::string refusal_reason(Refusal refusal, Date date) {
@@ -24,7 +37,7 @@ std::string refusal_reason(Refusal refusal, Date date) {
     case Refusal::NOT_A_DATE:
       return "not a date";
     case Refusal::NOT_A_BUSINESS_DAY: {
-      const int16_t weekday = weekday_of(date);
+      const int weekday = gregorian_weekday(date);
       const bool weekend = weekday == 0 || weekday == 6;
       return std::string("not a business day (") + (weekend ? WEEKDAY_NAMES[weekday] : "holiday") +
              ")";

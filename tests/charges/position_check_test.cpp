@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "calendar/trading_calendar.h"
+#include "rules/rules_2026.h"
 #include "support/position_fixture.h"
 
 namespace {
@@ -116,6 +118,31 @@ TEST(PositionCheck, TypedDatesAreTheFormsDates) {
   EXPECT_EQ(date_of_entry(19970415, today), 0);
   // Beyond 32 bits: refused, not wrapped into some other date.
   EXPECT_EQ(date_of_entry(int64_t{1} << 32 | 15, today), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A refused weekend names its day in every year a rule set accepts, by the
+// 32-bit calendar of today's rules; any other day off is a holiday.
+TEST(PositionCheck, NotABusinessDayNamesTheWeekendDayInEveryYear) {
+  const CalendarRules& calendar = RULES_2026.calendar;
+  int weekends = 0;
+  for (Date date = 19950101; date <= 20991231; date = next_day(date, calendar)) {
+    const int16_t weekday = weekday_of(date, calendar);
+    const std::string reason = refusal_reason(Refusal::NOT_A_BUSINESS_DAY, date);
+    if (weekday == 0 || weekday == 6) {
+      ++weekends;
+      ASSERT_EQ(reason,
+                weekday == 0 ? "not a business day (Sunday)" : "not a business day (Saturday)")
+          << date;
+    } else {
+      ASSERT_EQ(reason, "not a business day (holiday)") << date;
+    }
+  }
+  // The Saturdays and Sundays from 1995 to 2099.
+  EXPECT_EQ(weekends, 10'957);
 }
 
 }  // namespace
