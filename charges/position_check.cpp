@@ -26,9 +26,18 @@ int gregorian_weekday(Date date) {
   return ((year + year / 4 - year / 100 + year / 400 + MONTH_OFFSET[month - 1] + day) % 7 + 7) % 7;
 }
 
+// Digits in groups of three: 1,000,000,000.
+std::string grouped(int64_t amount) {
+  std::string digits = std::to_string(amount);
+  for (int i = static_cast<int>(digits.size()) - 3; i > (digits[0] == '-' ? 1 : 0); i -= 3) {
+    digits.insert(static_cast<size_t>(i), ",");
+  }
+  return digits;
+}
+
 }  // namespace
 
-std::string refusal_reason(Refusal refusal, Date date) {
+std::string refusal_reason(Refusal refusal, Date date, int64_t amount_limit) {
   switch (refusal) {
     case Refusal::NONE:
       return "accepted";
@@ -49,13 +58,13 @@ std::string refusal_reason(Refusal refusal, Date date) {
     case Refusal::AFTER_LAST_PERIOD:
       return std::string("after the last period of ") + RATE_FILE_NAME;
     case Refusal::INTEREST_TOO_LARGE:
-      return "the interest would pass 1,000,000,000 yen";
+      return "the interest would pass " + grouped(MAX_INTEREST) + " yen";
     case Refusal::PRICE_NOT_POSITIVE:
       return "not a price above 0";
     case Refusal::OPEN_AMOUNT_TOO_LARGE:
-      return "the opening amount would pass 1,000,000,000 yen";
+      return "the opening amount would pass " + grouped(amount_limit) + " yen";
     case Refusal::CLOSE_AMOUNT_TOO_LARGE:
-      return "the closing amount would pass 1,000,000,000 yen";
+      return "the closing amount would pass " + grouped(amount_limit) + " yen";
   }
   return "refused";
 }

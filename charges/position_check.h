@@ -25,8 +25,10 @@ enum class Refusal : uint8_t {
 };
 
 // Why the value was refused, for a message: "not a business day (Saturday)".
-// The date is the one refused, where the reason names its day.
-std::string refusal_reason(Refusal refusal, Date date = 0);
+// The date is the one refused, where the reason names its day; the limit is
+// the rule set's amount limit, which the amounts would pass.
+std::string refusal_reason(Refusal refusal, Date date = 0,
+                           int64_t amount_limit = MAX_CONTRACT_AMOUNT);
 
 // A trade date that was checked: its settlement date when accepted.
 struct TradeDateCheck {

@@ -93,8 +93,9 @@ Calculation refused(InputField field, std::string_view value, std::string reason
   return c;
 }
 
-Calculation refused(InputField field, std::string_view value, Refusal refusal, Date date = 0) {
-  return refused(field, value, refusal_reason(refusal, date));
+Calculation refused(InputField field, std::string_view value, Refusal refusal, const RuleSet& rules,
+                    Date date = 0) {
+  return refused(field, value, refusal_reason(refusal, date, rules.amount_limit()));
 }
 
 }  // namespace
@@ -116,44 +117,44 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   const Date open_date = parse_date_text(text.open_date, today, rules);
   const TradeDateCheck open_check = check_open_trade_date(open_date, rates, rules);
   if (open_check.refusal != Refusal::NONE) {
-    return refused(InputField::OPEN_DATE, text.open_date, open_check.refusal, open_date);
+    return refused(InputField::OPEN_DATE, text.open_date, open_check.refusal, rules, open_date);
   }
   p.open_trade_date = open_date;
   p.open_settle_date = open_check.settle_date;
 
   int64_t open_price = 0;
   if (!parse_count(text.open_price, open_price)) {
-    return refused(InputField::OPEN_PRICE, text.open_price, Refusal::NOT_A_NUMBER);
+    return refused(InputField::OPEN_PRICE, text.open_price, Refusal::NOT_A_NUMBER, rules);
   }
   if (const Refusal r = check_open_price(open_price, rules); r != Refusal::NONE) {
-    return refused(InputField::OPEN_PRICE, text.open_price, r);
+    return refused(InputField::OPEN_PRICE, text.open_price, r, rules);
   }
   p.open_price = static_cast<Yen>(open_price);
 
   int64_t typed_shares = 0;
   if (!text.shares.empty() && !parse_count(text.shares, typed_shares)) {
-    return refused(InputField::SHARES, text.shares, Refusal::NOT_A_NUMBER);
+    return refused(InputField::SHARES, text.shares, Refusal::NOT_A_NUMBER, rules);
   }
   const int64_t shares = shares_of_entry(typed_shares, rules);
   if (const Refusal r = check_shares(shares, p.open_price, rules); r != Refusal::NONE) {
-    return refused(InputField::SHARES, text.shares, r);
+    return refused(InputField::SHARES, text.shares, r, rules);
   }
   p.shares = static_cast<int32_t>(shares);
 
   const Date close_date = parse_date_text(text.close_date, today, rules);
   const TradeDateCheck close_check = check_close_trade_date(p, close_date, rates, rules);
   if (close_check.refusal != Refusal::NONE) {
-    return refused(InputField::CLOSE_DATE, text.close_date, close_check.refusal, close_date);
+    return refused(InputField::CLOSE_DATE, text.close_date, close_check.refusal, rules, close_date);
   }
   p.close_trade_date = close_date;
   p.close_settle_date = close_check.settle_date;
 
   int64_t close_price = 0;
   if (!parse_count(text.close_price, close_price)) {
-    return refused(InputField::CLOSE_PRICE, text.close_price, Refusal::NOT_A_NUMBER);
+    return refused(InputField::CLOSE_PRICE, text.close_price, Refusal::NOT_A_NUMBER, rules);
   }
   if (const Refusal r = check_close_price(close_price, p.shares, rules); r != Refusal::NONE) {
-    return refused(InputField::CLOSE_PRICE, text.close_price, r);
+    return refused(InputField::CLOSE_PRICE, text.close_price, r, rules);
   }
   p.close_price = static_cast<Yen>(close_price);
 

@@ -215,6 +215,19 @@ TEST(Calc, RefusesWhatTheFormRefusesNamingTheFieldAndWhy) {
     EXPECT_EQ(calc.reason, c.reason);
   }
 
+  // A tariff that ends below a billion yen sets the amount limit, and the
+  // message names it.
+  RuleSet short_tariff = RULES_2026;
+  short_tariff.tariff.tiers[0] = {500'000'000, 1, 1000, 0};
+  short_tariff.tariff.tier_count = 1;
+  EXPECT_TRUE(
+      calculate({"buy", "970415", "1000", "1000", "970520", "500000"}, rates, short_tariff, TODAY)
+          .ok);
+  const Calculation past_tariff =
+      calculate({"buy", "970415", "1000", "1000", "970520", "500001"}, rates, short_tariff, TODAY);
+  EXPECT_EQ(past_tariff.field, InputField::CLOSE_PRICE);
+  EXPECT_EQ(past_tariff.reason, "the closing amount would pass 500,000,000 yen");
+
   // An interest past a billion yen either way: 327.67 % a year on
   // 40,000,000 yen for nearly ten years.
   const Calculation interest = calculate({"buy", "950201", "40000", "", "041224", "40000"},
