@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,7 +216,9 @@ Sandbox::Sandbox(const LaunchOptions& options) {
     write_whole_file(working_directory_ / "KZ.FEE", *options.tariff_file_text);
   }
   if (options.rate_file == RateFile::in_working_directory) {
-    write_whole_file(working_directory_ / "KZ.ITR", rate_text);
+    const fs::path rate_file = working_directory_ / "KZ.ITR";
+    write_whole_file(rate_file, rate_text);
+    if (options.rate_file_length) fs::resize_file(rate_file, *options.rate_file_length);
   } else {
     const fs::path installed = fs::path(KZ_DATA_DIR) / "KZ.ITR";
     std::error_code error;
@@ -646,7 +649,8 @@ CommandResult run_command_fed(const LaunchOptions& options, std::string_view inp
   // A program that closed its output may still be running: it has until the
   // deadline to end.
   int wait_status = 0;
-  while (open_pipes == 0 && waitpid(child, &wait_status, WNOHANG) != child) {
+  rusage usage{};
+  while (open_pipes == 0 && wait4(child, &wait_status, WNOHANG, &usage) != child) {
     if (milliseconds_left(deadline) == 0) {
       open_pipes = -1;
       break;
@@ -655,10 +659,13 @@ CommandResult run_command_fed(const LaunchOptions& options, std::string_view inp
   }
   if (open_pipes != 0) {
     kill(child, SIGKILL);
-    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    while (wait4(child, &wait_status, 0, &usage) < 0 && errno == EINTR) {
     }
   }
   result.status = decode(wait_status);
+  result.max_rss_kb = usage.ru_maxrss;
+  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (sandbox.fakes_today()) remove_faketime_leftovers(child);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -53,6 +54,9 @@ struct LaunchOptions {
   RateFile rate_file = RateFile::in_working_directory;
   // Contents of KZ.ITR; none means the bundled sample.
   std::optional<std::string> rate_file_text;
+  // The length KZ.ITR is extended to behind its contents, with zero bytes
+  // that take no room on the disk.
+  std::optional<uint64_t> rate_file_length;
   // Contents of a KZ.FEE put in the working directory; none puts none anywhere.
   std::optional<std::string> tariff_file_text;
   NameTakenBy name_taken_by = NameTakenBy::nothing;
@@ -225,6 +229,10 @@ struct CommandResult {
   // With input given: the peak resident set of the program, taken once it has
   // read all of its input and before that input ends.
   long peak_rss_kb = 0;
+  // Over the whole run, as the system counted it when the program ended: the
+  // peak resident set and the processor time.
+  long max_rss_kb = 0;
+  double cpu_seconds = 0;
 };
 CommandResult run_command(const LaunchOptions& options,
                           std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);

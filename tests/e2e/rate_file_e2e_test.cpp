@@ -1,6 +1,7 @@
 // Finding and using the margin interest rate file KZ.ITR.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "e2e/form_screen.h"
@@ -69,6 +70,46 @@ TEST(RateFile, FoundInEveryPlaceSearched) {
     const std::optional<ExitStatus> status = screen.wait_exit();
     ASSERT_TRUE(status.has_value()) << "still running\n" << screen.dump();
     EXPECT_TRUE(status->exited_with(0)) << *status;
+  }
+}
+
+TEST(RateFile, HugeFilesAreRefusedWithinBounds) {
+  // What the program costs with a short file that it takes, against which a
+  // 2 GB one may cost only a little more. The bounds are ten times what a
+  // decision needs (a few megabytes, a small part of a second), so that a
+  // busy machine or the sanitizers do not make the test fail, while reading
+  // the whole file (seconds, gigabytes) does.
+  constexpr long MEMORY_BOUND_KB = 4096;
+  constexpr double TIME_BOUND_SECONDS = 0.5;
+  const CommandResult baseline = run_command(in_1997());
+  ASSERT_TRUE(baseline.status.exited_with(0)) << baseline.status;
+
+  constexpr uint64_t TWO_GB = uint64_t{2} << 30;
+  std::string comments;
+  while (comments.size() < (size_t{4} << 20)) comments += "; no rates on this line\n";
+  struct Case {
+    const char* what;
+    std::string content;  // at the start of the file; the rest is zero bytes
+    const char* message;
+  };
+  const Case cases[] = {
+      // Zero bytes are data lines that read no number: refused at the 30th.
+      {"sparse", "", "error : KZ.ITR line 1: more than 29 rate lines\n"},
+      // Comments decide nothing, however many; what a reader that stops
+      // after 1 MiB sees is comments alone.
+      {"comment lines", comments, "error : KZ.ITR: longer than 1 MiB\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LaunchOptions options = in_1997();
+    options.rate_file_text = c.content;
+    options.rate_file_length = TWO_GB;
+    const CommandResult result = run_command(options);
+    EXPECT_TRUE(result.status.exited_with(1)) << result.status;
+    EXPECT_EQ(result.out, c.message);
+    EXPECT_LT(result.max_rss_kb - baseline.max_rss_kb, 10 * MEMORY_BOUND_KB)
+        << result.max_rss_kb << " kB against " << baseline.max_rss_kb << " kB";
+    EXPECT_LT(result.cpu_seconds, 10 * TIME_BOUND_SECONDS);
   }
 }
 
