@@ -103,6 +103,32 @@ TEST(BreakEvenRules, ATariffThatJumpsInsideARunIsSearchedOneByOne) {
   expect_figures(fast.figures, figures_of(plain.figures));
 }
 
+// A tariff that ends at 1,000,000 yen: a margin buy of 100 shares that
+// would break even only above 10,000 yen a share stops there, with no price.
+TEST(BreakEvenRules, ASearchEndsAtTheTopOfABoundedTariff) {
+  RuleSet rules = RULES_2026;
+  ASSERT_TRUE(parse_tariff("1000000 10000 0\n", rules.tariff).ok);
+  ASSERT_EQ(rules.amount_limit(), 1'000'000);
+  RateTable rates;
+  ASSERT_TRUE(parse_rate_table("251201 30000 0\n", {2026, 12, 18}, rates, rules).ok);
+  // 900,000 yen at 300 % a year for some five months: a charge of about a
+  // million yen, far more than 1,000,000 yen of sale can recover.
+  Position p;
+  p.open_trade_date = 20260105;
+  p.open_settle_date = settlement_date(p.open_trade_date, rules.calendar);
+  p.open_price = 9'000;
+  p.shares = 100;
+  p.close_trade_date = 20260601;
+  p.close_settle_date = settlement_date(p.close_trade_date, rules.calendar);
+  using Search = BreakEven (*)(const Position&, Side, const RateTable&, const RuleSet&);
+  for (const Search search : {Search{&find_break_even}, Search{&find_break_even_plain}}) {
+    const BreakEven result = search(p, SIDE_BUY, rates, rules);
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.price, 10'000);
+    EXPECT_EQ(result.trials, 100);  // 9,010 to 10,000 in steps of 10
+  }
+}
+
 // A random tariff that the loader accepts: mostly tiers that join at their
 // bounds, as brokers' tariffs do, now and then ones that jump up, with or
 // without a minimum and a maximum.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "charges/commission.h"
+#include "charges/position_check.h"
 #include "rules/rules_2026.h"
 
 namespace {
@@ -104,6 +105,12 @@ TEST(TariffFile, BoundedLastTierSetsTheTop) {
   RuleSet rules = RULES_2026;
   rules.tariff = tariff;
   EXPECT_EQ(rules.amount_limit(), 50'000'000);
+  // The price fields refuse what would pass the top, and say so.
+  EXPECT_EQ(check_close_price(50'000, 1'000, rules), Refusal::NONE);
+  EXPECT_EQ(check_close_price(50'001, 1'000, rules), Refusal::CLOSE_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(check_open_price(50'000'001, rules), Refusal::OPEN_AMOUNT_TOO_LARGE);
+  EXPECT_EQ(refusal_reason(Refusal::CLOSE_AMOUNT_TOO_LARGE, 0, rules.amount_limit()),
+            "the closing amount would pass 50,000,000 yen");
   rules.tariff = tariff_of("* 0 0\n");
   EXPECT_EQ(rules.amount_limit(), MAX_CONTRACT_AMOUNT);
 }
