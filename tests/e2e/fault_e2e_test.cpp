@@ -167,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, FaultSignal,
                                   name_of(std::get<1>(info.param));
                          });
 
+// A fault of the program's own (here sent by kill, as it cannot be made to
+// happen) gives the terminal back before the fault takes its course: the
+// default action, or under the sanitizers their report and exit.
+TEST(FaultSignal, TheProgramsOwnFaultsRestoreTheTerminalFirst) {
+  for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(signal_number);
+    PtyScreen screen(in_1997());
+    reach(screen, Place::open_price);
+    if (HasFatalFailure()) return;
+    screen.send_signal(signal_number);
+    const std::optional<ExitStatus> status = screen.wait_exit();
+    ASSERT_TRUE(status.has_value()) << "still running\n" << screen.dump();
+    EXPECT_TRUE(modes_restored(screen));
+    if (status->exited) {
+      // A sanitizer's report, written below the form.
+      EXPECT_NE(status->code, 0);
+    } else {
+      EXPECT_EQ(status->signal, signal_number) << *status;
+      EXPECT_EQ(screen.cursor(), (Cursor{23, 1})) << screen.dump();
+    }
+  }
+}
+
 // --- End of input ----------------------------------------------------------
 
 // The keys come through a pipe that the test closes, the screen is the
