@@ -43,6 +43,16 @@ int64_t completed_months_walked(Date open_trade_date, Date close_trade_date,
 
 }  // namespace
 
+int last_calendar_year(const CalendarRules& rules) {
+  switch (rules.law) {
+    case CalendarLaw::EXCHANGE_1997:
+      return 2080;
+    case CalendarLaw::HOLIDAY_LAW_OF_EACH_YEAR:
+      return LAST_DATE_2026 / 10000;
+  }
+  return 0;
+}
+
 int16_t weekday_of(Date date, const CalendarRules& rules) {
   switch (rules.law) {
     case CalendarLaw::EXCHANGE_1997:

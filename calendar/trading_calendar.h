@@ -8,6 +8,10 @@
 #include "record/date.h"
 #include "rules/rule_set.h"
 
+// The last whole year the calendar reaches: 2080 for the 16-bit day numbers
+// of the 1997 calendar, 2099 for the holiday law of each year.
+int last_calendar_year(const CalendarRules& rules);
+
 // 0 = Sunday ... 6 = Saturday.
 int16_t weekday_of(Date date, const CalendarRules& rules);
 

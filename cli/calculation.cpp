@@ -18,12 +18,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // 1997 calendar, the holiday law up to 2099 of today's.
 constexpr int FIRST_YEAR = 1995;
 
-int last_year(const CalendarRules& calendar) {
-  return calendar.law == CalendarLaw::EXCHANGE_1997 ? 2080 : 2099;
-}
-
 Date full_date(int64_t year, int64_t month, int64_t day, const CalendarRules& calendar) {
-  if (year < FIRST_YEAR || year > last_year(calendar) || month < 1 || month > 12) return 0;
+  if (year < FIRST_YEAR || year > last_calendar_year(calendar) || month < 1 || month > 12) return 0;
   if (day < 1 || day > month_length(static_cast<int16_t>(year), static_cast<int16_t>(month))) {
     return 0;
   }
