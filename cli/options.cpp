@@ -81,8 +81,16 @@ ParsedOptions parse_options(const std::vector<std::string_view>& arguments) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   size_t i = 0;
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
-    o.command = arguments[0] == "--help" ? Command::HELP : Command::VERSION;
+  // Asked for anywhere, as after a usage error, the usage wins.
+  for (const std::string_view argument : arguments) {
+    if (argument == "--help") {
+      o.command = Command::HELP;
+      parsed.ok = true;
+      return parsed;
+    }
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    o.command = Command::VERSION;
     parsed.ok = true;
     return parsed;
   }

@@ -1,0 +1,93 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> arguments) { return parse_options(arguments); }
+
+TEST(Options, TakesTheFormsAndCalcsOptionsInEitherSpelling) {
+  const ParsedOptions form = parse({});
+  ASSERT_TRUE(form.ok);
+  EXPECT_EQ(form.options.command, Command::FORM);
+  EXPECT_STREQ(form.options.rule_set->name, "1997");
+
+  const ParsedOptions single =
+      parse({"calc", "--side", "sell", "--open=1215", "--price", "1,000", "--close", "20261218",
+             "--close-price=950", "--format", "json", "--rates", "my rates.itr"});
+  ASSERT_TRUE(single.ok) << single.error;
+  const Options& o = single.options;
+  EXPECT_EQ(o.command, Command::CALC);
+  EXPECT_FALSE(o.batch);
+  EXPECT_EQ(o.format, OutputFormat::JSON);
+  EXPECT_EQ(o.side, "sell");
+  EXPECT_EQ(o.open, "1215");
+  EXPECT_EQ(o.price, "1,000");
+  EXPECT_FALSE(o.shares_given);
+  EXPECT_EQ(o.close, "20261218");
+  EXPECT_EQ(o.close_price, "950");
+  EXPECT_EQ(o.rates_file, "my rates.itr");
+
+  // Text for one position, CSV for a batch, unless asked otherwise.
+  EXPECT_EQ(parse({"calc", "--side", "buy", "--open", "1", "--price", "1", "--close", "1",
+                   "--close-price", "1"})
+                .options.format,
+            OutputFormat::TEXT);
+  const ParsedOptions batch = parse({"calc", "--batch", "--rules", "2026"});
+  ASSERT_TRUE(batch.ok) << batch.error;
+  EXPECT_TRUE(batch.options.batch);
+  EXPECT_EQ(batch.options.format, OutputFormat::CSV);
+  EXPECT_STREQ(batch.options.rule_set->name, "2026");
+
+  // --help anywhere shows the usage; --version only alone.
+  EXPECT_EQ(parse({"calc", "--side", "buy", "--help"}).options.command, Command::HELP);
+  EXPECT_EQ(parse({"--version"}).options.command, Command::VERSION);
+  EXPECT_FALSE(parse({"calc", "--version"}).ok);
+}
+
+TEST(Options, SaysWhatIsWrongWithTheCommandLine) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  } const cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"970415"}, "unknown option 970415"},
+      {{"--open", "970415"}, "unknown option --open"},
+      {{"--format", "csv"}, "unknown option --format"},
+      {{"--batch"}, "unknown option --batch"},
+      {{"calc", "--batch=yes"}, "unknown option --batch=yes"},
+      {{"calc", "--batch", "--batch"}, "--batch given twice"},
+      {{"calc", "--batch", "--rates", "a", "--rates=b"}, "--rates given twice"},
+      {{"calc", "--batch", "--rates"}, "--rates needs a value"},
+      {{"calc", "--batch", "--format", "text"}, "--format text: not csv or json"},
+      {{"calc", "--batch", "--shares", "100"}, "--shares with --batch"},
+      {{"calc", "--batch", "--close", "15"}, "--close with --batch"},
+      {{"calc", "--side", "buy", "--format", "yaml"}, "--format yaml: not text, csv or json"},
+      {{"calc", "--side", "buy", "--open", "1", "--price", "1", "--close", "1"},
+       "missing --close-price"},
+      {{"calc"}, "missing --side"},
+      {{"--rules", "1996"}, "--rules 1996: not 1997|2026"},
+      {{"--tariff", "KZ.FEE"}, "--tariff with --rules 1997, whose tariff is built in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ParsedOptions parsed = parse(c.arguments);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  const std::string text = usage();
+  for (const char* option :
+       {"--side", "--open", "--price", "--shares", "--close", "--close-price", "--format",
+        "--batch", "--rules", "--rates", "--tariff", "--help", "--version"}) {
+    EXPECT_NE(text.find(std::string(" ") + option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
