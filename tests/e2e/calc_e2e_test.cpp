@@ -74,8 +74,9 @@ TEST(Calc, RefusesWithOneLineNamingTheFieldTheValueAndWhy) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    const char* message;  // the first line of standard error
-    bool usage = false;   // the usage follows it
+    const char* message;          // the first line of standard error
+    bool usage = false;           // the usage follows it
+    const char* rates = nullptr;  // KZ.ITR, when not the 1995-1997 table
   };
   const std::vector<std::string> OPEN = {"calc",   "--side",  "buy", "--open",
                                          "970415", "--price", "1000"};
@@ -99,6 +100,16 @@ TEST(Calc, RefusesWithOneLineNamingTheFieldTheValueAndWhy) {
        "kz97: --close-price 2000000: the closing amount would pass 1,000,000,000 yen"},
       {with({"--shares", "1000001", "--close", "970520", "--close-price", "1100"}), 2,
        "kz97: --shares 1000001: the opening amount would pass 1,000,000,000 yen"},
+      {with({"--close", "2007-06-08", "--close-price", "1100"}), 2,
+       "kz97: --close 2007-06-08: after the last period of KZ.ITR"},
+      {{"calc", "--side", "sell", "--open", "950201", "--price", "40000", "--close", "041224",
+        "--close-price", "40000"},
+       2,
+       "kz97: --close 041224: the interest would pass 1,000,000,000 yen",
+       false,
+       "950106 0 -32768\n"},
+      {with({"--close", "970520", "--close-price", "0"}), 2,
+       "kz97: --close-price 0: not a price above 0"},
       {with({"--close", "970520", "--close-price", "12x"}), 2,
        "kz97: --close-price 12x: not a number"},
       {with({"--close", "", "--close-price", "1100"}), 2, "kz97: --close \"\": not a date"},
@@ -135,6 +146,7 @@ TEST(Calc, RefusesWithOneLineNamingTheFieldTheValueAndWhy) {
     SCOPED_TRACE(shown);
     LaunchOptions options = in_1997();
     options.arguments = c.arguments;
+    if (c.rates != nullptr) options.rate_file_text = c.rates;
     const CommandResult result = run_command(options);
     EXPECT_TRUE(result.status.exited_with(c.status)) << result.status << "\n" << result.err;
     EXPECT_EQ(result.out, "");
