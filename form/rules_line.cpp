@@ -3,10 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "form/form_view.h"
+
 namespace {
 
-// The width of the screen's row.
-constexpr size_t ROW_WIDTH = 80;
+// The row is no wider than the form: a window just wide enough for the form
+// must not wrap it onto the selector below.
+constexpr size_t ROW_WIDTH = FORM_COLUMNS;
 
 // A path as the screen may show it: bytes that are not printable ASCII (a
 // control character could drive the terminal) become "?", and a path too long
@@ -27,5 +30,5 @@ std::string rules_line(const RuleSet& rules, const std::optional<std::string>& t
   const std::string name = std::string("rules ") + rules.name + ": ";
   if (!tariff_path) return name + "no KZ.FEE found, every commission is 0 yen";
   const std::string lead = name + "commissions by the tariff in ";
-  return lead + shown_path(*tariff_path, ROW_WIDTH - 1 - lead.size());
+  return lead + shown_path(*tariff_path, ROW_WIDTH - lead.size());
 }

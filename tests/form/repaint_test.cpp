@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "form/calculator.h"
 #include "form/form_view.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
+#include "form/rules_line.h"
 #include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
 #include "scripted_console.h"
 #include "support/position_fixture.h"
 #include "support/terminal_screen.h"
@@ -113,6 +116,51 @@ TEST(FormSize, HoldsEveryCellTheFormWrites) {
   // Every form line ends at column 52, within the need.
   for (const std::string_view text : form_texts()) {
     EXPECT_LE(display_width(text.substr(0, text.find('\n'))), 52) << text;
+  }
+}
+
+TEST(FormSize, RulesLineFitsTheFormWhateverTheTariffPath) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> path;
+    std::string shown;  // row 2 as the form shows it
+  };
+  const std::string long_name(300, 'd');
+  const Case cases[] = {
+      {"no tariff file", std::nullopt, "rules 2026: no KZ.FEE found, every commission is 0 yen"},
+      {"found here", "KZ.FEE", "rules 2026: commissions by the tariff in KZ.FEE"},
+      {"just fits", "/tmp/hhh/a/KZ.FEE",
+       "rules 2026: commissions by the tariff in /tmp/hhh/a/KZ.FEE"},
+      {"one byte too long", "/tmp/hhhh/a/KZ.FEE",
+       "rules 2026: commissions by the tariff in .../hhhh/a/KZ.FEE"},
+      {"in the configuration directory", "/tmp/h/.config/kz97/KZ.FEE",
+       "rules 2026: commissions by the tariff in ...ig/kz97/KZ.FEE"},
+      {"very long, with bytes the screen must not take", "/" + long_name + "/\033[2J\n\xe5.FEE",
+       "rules 2026: commissions by the tariff in ...ddd/?[2J??.FEE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = rules_line(RULES_2026, c.path);
+    EXPECT_EQ(line, c.shown);
+    EXPECT_LE(display_width(line), FORM_COLUMNS);
+    // In a window just as wide as the form, row 2 stays on its row and the
+    // selector below it is whole, after a repaint too.
+    ScriptedConsole console;
+    console.press(KEY_REDRAW);
+    RateTable rates = rate_table_of("950106 250 166\n");
+    Calculator calculator(console, rates, RULES_2026, line);
+    calculator.run();
+    TerminalScreen screen(FORM_ROWS + 1, FORM_COLUMNS);
+    screen.feed(console.output());
+    ScriptedConsole plain_console;
+    Calculator plain(plain_console, rates, RULES_2026, "");
+    plain.run();
+    TerminalScreen plain_screen(FORM_ROWS + 1, FORM_COLUMNS);
+    plain_screen.feed(plain_console.output());
+    EXPECT_EQ(screen.row(2), c.shown) << screen.dump();
+    for (int row = 3; row <= FORM_ROWS; ++row) {
+      EXPECT_EQ(screen.row(row), plain_screen.row(row)) << "row " << row << "\n" << screen.dump();
+    }
   }
 }
 
