@@ -22,6 +22,10 @@ constexpr int ESC_DELAY_MS = 40;
 // Longer than this, a lone ESC would seem not to work at all.
 constexpr int MAX_ESC_DELAY_MS = 10000;
 
+// Normal video and the cursor below the form, where every way out leaves it
+// and the shell goes on writing.
+constexpr char BELOW_THE_FORM[] = "\033[m\033[23;1H";
+
 // The first signal that asked the program to end, or 0.
 volatile sig_atomic_t caught_ending = 0;
 volatile sig_atomic_t caught_stop = 0;
@@ -95,8 +99,6 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
   const int fd = fault_fd;
   if (fd >= 0) {
     tcsetattr(fd, TCSANOW, &fault_modes);
-    // Below the form, where every other way out leaves the cursor.
-    constexpr char BELOW_THE_FORM[] = "\033[m\033[23;1H";
     if (write(fault_output_fd, BELOW_THE_FORM, sizeof BELOW_THE_FORM - 1) < 0) {
       // Nothing more can be done for the screen.
     }
@@ -323,6 +325,8 @@ void TerminalConsole::flush() {
 
 void TerminalConsole::suspend() {
   caught_stop = 0;
+  // The shell's notice and prompt go below the form, not over the field.
+  emit(BELOW_THE_FORM);
   flush();
   leave_raw_mode();
   set_handler(SIGTSTP, SIG_DFL);

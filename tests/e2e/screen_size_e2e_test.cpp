@@ -163,11 +163,19 @@ TEST(Repaint, ForegroundAgainAfterAStopPaintsTheFormOverWhatTheShellWrote) {
   ASSERT_TRUE(screen.wait_for_text(9, CLOSE_COLUMN, "98"));
   const std::string before = screen.snapshot();
 
-  // Ctrl-Z: the shell takes the terminal back, and writes over the form.
+  // Ctrl-Z: the shell takes the terminal back; its notice and prompt come
+  // below the form, not over the field the cursor was in.
   screen.send("\x1a");
   ASSERT_TRUE(screen.wait_for([&] {
-    return screen.received().find("Stopped") != std::string::npos;
+    const size_t stopped = screen.received().find("Stopped");
+    return stopped != std::string::npos &&
+           screen.received().find("$ ", stopped) != std::string::npos;
   })) << screen.dump();
+  int stopped_row = 0;
+  for (int row = 1; row <= options.rows; ++row) {
+    if (screen.row(row).find("Stopped") != std::string::npos) stopped_row = row;
+  }
+  EXPECT_GE(stopped_row, NEEDED_ROWS) << screen.dump();
   screen.send("clear; echo something else\r");
   ASSERT_TRUE(screen.wait_for([&] { return screen.row(1) == "something else"; })) << screen.dump();
   screen.send("fg\r");
