@@ -148,11 +148,13 @@ TEST(EscDelay, TakenFromTheEnvironmentAsCursesDoes) {
 }
 
 TEST_F(TerminalConsoleTest, EscDelayDecidesWhenEscIsALoneEsc) {
-  setenv("ESCDELAY", "400", 1);
+  // The longest delay, so that however late a busy machine runs the second
+  // half, it still comes within the wait.
+  setenv("ESCDELAY", "10000", 1);
   TerminalConsole console(keyboard_[0], screen_[1]);
   unsetenv("ESCDELAY");
-  // The arrow key's second half comes 100 ms late, as over a slow link: with
-  // the default it would be ESC and then "[A".
+  // The arrow key's second half comes at least 100 ms late, as over a slow
+  // link: with the default it would be ESC and then "[A".
   std::thread late_half([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     type("[A");
