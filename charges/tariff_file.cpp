@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "charges/commission.h"
 
@@ -49,14 +50,12 @@ bool number_of(std::string_view word, int64_t& value) {
   return true;
 }
 
-std::string line_error(int line, const std::string& what) {
-  return "error : " + std::string(TARIFF_FILE_NAME) + " line " + std::to_string(line) + ": " +
-         what + "\n";
+std::string line_error(const std::string& file_name, int line, const std::string& what) {
+  return "error : " + file_name + " line " + std::to_string(line) + ": " + what + "\n";
 }
 
-TariffFileResult refuse_file(const char* what) {
-  return TariffFileResult{
-      false, "error : " + std::string(TARIFF_FILE_NAME) + ": " + what + "\n", {}};
+TariffFileResult refuse_file(const std::string& file_name, const char* what) {
+  return TariffFileResult{false, "error : " + file_name + ": " + what + "\n", {}};
 }
 
 // The base commission after the minimum and the maximum.
@@ -67,7 +66,8 @@ int64_t bounded_base(int64_t base, const Tariff& tariff) {
 
 }  // namespace
 
-TariffFileReader::TariffFileReader() : pieces_(MAX_TARIFF_LINE + 1) {}
+TariffFileReader::TariffFileReader(std::string file_name)
+    : file_name_(std::move(file_name)), pieces_(MAX_TARIFF_LINE + 1) {}
 
 bool TariffFileReader::feed(std::string_view bytes) {
   if (refused_) return true;
@@ -103,7 +103,7 @@ void TariffFileReader::take_pieces() {
 
 void TariffFileReader::refuse(int line, const std::string& what) {
   refused_ = true;
-  message_ = line_error(line, what);
+  message_ = line_error(file_name_, line, what);
 }
 
 void TariffFileReader::take_line(std::string_view line, int number) {
@@ -155,9 +155,10 @@ TariffFileResult TariffFileReader::finish(Tariff& tariff) {
   pieces_.finish();
   take_pieces();
   if (refused_) return TariffFileResult{false, message_, {}};
-  if (read_.tier_count == 0) return refuse_file("no tier line");
+  if (read_.tier_count == 0) return refuse_file(file_name_, "no tier line");
   if (minimum_line_ != 0 && maximum_line_ != 0 && read_.maximum < read_.minimum) {
-    return TariffFileResult{false, line_error(maximum_line_, "maximum below the minimum"), {}};
+    return TariffFileResult{
+        false, line_error(file_name_, maximum_line_, "maximum below the minimum"), {}};
   }
   // Within a tier the commission never falls, as its rate is not negative;
   // where one tier gives way to the next, the next must not start lower.
@@ -167,7 +168,9 @@ TariffFileResult TariffFileReader::finish(Tariff& tariff) {
     const int64_t starts = bounded_base(base_commission(end + 1, read_), read_);
     if (starts < ended) {
       return TariffFileResult{
-          false, line_error(tier_lines_[i], "tier starts below where the line before ended"), {}};
+          false,
+          line_error(file_name_, tier_lines_[i], "tier starts below where the line before ended"),
+          {}};
     }
   }
   tariff = read_;
@@ -182,13 +185,16 @@ TariffFileResult parse_tariff(std::string_view text, Tariff& tariff) {
 
 namespace {
 
-std::optional<TariffFileResult> read_tariff_file(const std::string& path, Tariff& tariff) {
-  TariffFileReader reader;
+// The tariff file at path, or none when it cannot be opened or read; its
+// refusals name it by file_name.
+std::optional<TariffFileResult> read_tariff_file(const std::string& path,
+                                                 const std::string& file_name, Tariff& tariff) {
+  TariffFileReader reader(file_name);
   switch (read_data_file(path, [&reader](std::string_view chunk) { return reader.feed(chunk); })) {
     case DataFileRead::cannot_open:
       return std::nullopt;
     case DataFileRead::too_large:
-      return refuse_file("longer than 1 MiB");
+      return refuse_file(file_name, "longer than 1 MiB");
     case DataFileRead::decided:
     case DataFileRead::whole_file:
       break;
@@ -199,7 +205,10 @@ std::optional<TariffFileResult> read_tariff_file(const std::string& path, Tariff
 }  // namespace
 
 TariffFileResult load_tariff_file(const std::string& path, Tariff& tariff) {
-  if (std::optional<TariffFileResult> result = read_tariff_file(path, tariff)) return *result;
+  // Named by the user, the file is named so in its refusals.
+  if (std::optional<TariffFileResult> result = read_tariff_file(path, path, tariff)) {
+    return *result;
+  }
   return TariffFileResult{false, "error : can't open " + path + "\n", {}};
 }
 
@@ -210,7 +219,8 @@ FoundTariff find_tariff(const DataFileSearch& where, Tariff& tariff) {
     found.result.ok = true;
     return found;
   }
-  if (std::optional<TariffFileResult> result = read_tariff_file(*found.path, tariff)) {
+  if (std::optional<TariffFileResult> result =
+          read_tariff_file(*found.path, TARIFF_FILE_NAME, tariff)) {
     found.result = *result;
     return found;
   }

@@ -45,7 +45,8 @@ struct TariffFileResult {
 // is filled only by finish(), and only when the file is accepted.
 class TariffFileReader {
  public:
-  TariffFileReader();
+  // Refusals name the file by file_name.
+  explicit TariffFileReader(std::string file_name = TARIFF_FILE_NAME);
 
   // Takes the next bytes of the file; true once the outcome is decided.
   bool feed(std::string_view bytes);
@@ -57,6 +58,7 @@ class TariffFileReader {
   void take_line(std::string_view line, int number);
   void refuse(int line, const std::string& what);
 
+  std::string file_name_;
   TextPieces pieces_;
   Tariff read_;
   // The file line of each tier, for the refusal of one that falls.
@@ -73,7 +75,7 @@ class TariffFileReader {
 TariffFileResult parse_tariff(std::string_view text, Tariff& tariff);
 
 // Reads the named tariff file; one that cannot be opened is refused with
-// "error : can't open PATH".
+// "error : can't open PATH", and its other refusals name it as PATH too.
 TariffFileResult load_tariff_file(const std::string& path, Tariff& tariff);
 
 // The tariff file found in the places searched for data files, if any, and

@@ -42,20 +42,23 @@ bool read_number(std::string_view text, size_t& pos, int64_t& value) {
   return true;
 }
 
-std::string line_error(int line, const char* what) {
-  return "error : " + std::string(RATE_FILE_NAME) + " line " + std::to_string(line) + ": " + what +
-         "\n";
+std::string line_error(const std::string& file_name, int line, const char* what) {
+  return "error : " + file_name + " line " + std::to_string(line) + ": " + what + "\n";
 }
 
-RateFileResult refuse_file(const char* what) {
-  return RateFileResult{false, "error : " + std::string(RATE_FILE_NAME) + ": " + what + "\n", {}};
+RateFileResult refuse_file(const std::string& file_name, const char* what) {
+  return RateFileResult{false, "error : " + file_name + ": " + what + "\n", {}};
 }
 
 }  // namespace
 
 RateFileReader::RateFileReader(const YearMonthDay& today, const RateTable& table,
-                               const RuleSet& rules)
-    : today_(today), rules_(rules), read_(table), pieces_(PIECE_LENGTH) {}
+                               const RuleSet& rules, std::string file_name)
+    : today_(today),
+      rules_(rules),
+      file_name_(std::move(file_name)),
+      read_(table),
+      pieces_(PIECE_LENGTH) {}
 
 RateFileReader::RateFileReader(const YearMonthDay& today, const RateTable& table)
     : RateFileReader(today, table, RULES_1997) {}
@@ -78,7 +81,7 @@ void RateFileReader::take_pieces() {
 
 void RateFileReader::refuse(int line, const char* what) {
   refused_ = true;
-  message_ = line_error(line, what);
+  message_ = line_error(file_name_, line, what);
 }
 
 void RateFileReader::take_piece(std::string_view piece, int line) {
@@ -122,7 +125,7 @@ RateFileResult RateFileReader::finish(RateTable& table) {
   pieces_.finish();
   take_pieces();
   if (refused_) return RateFileResult{false, message_, {}};
-  if (periods_ == 0) return refuse_file("no rate line");
+  if (periods_ == 0) return refuse_file(file_name_, "no rate line");
   read_.entries[periods_] =
       RateEntry{read_.entries[periods_ - 1].start_date + SENTINEL_DISTANCE, 0, 0};
   read_.periods = periods_;
@@ -144,15 +147,17 @@ RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today
 
 namespace {
 
-// The rate file at path, or none when it cannot be opened or read.
-std::optional<RateFileResult> read_rate_file(const std::string& path, const YearMonthDay& today,
-                                             RateTable& table, const RuleSet& rules) {
-  RateFileReader reader(today, table, rules);
+// The rate file at path, or none when it cannot be opened or read; its
+// refusals name it by file_name.
+std::optional<RateFileResult> read_rate_file(const std::string& path, const std::string& file_name,
+                                             const YearMonthDay& today, RateTable& table,
+                                             const RuleSet& rules) {
+  RateFileReader reader(today, table, rules, file_name);
   switch (read_data_file(path, [&reader](std::string_view chunk) { return reader.feed(chunk); })) {
     case DataFileRead::cannot_open:
       return std::nullopt;
     case DataFileRead::too_large:
-      return refuse_file("longer than 1 MiB");
+      return refuse_file(file_name, "longer than 1 MiB");
     case DataFileRead::decided:
     case DataFileRead::whole_file:
       break;
@@ -164,7 +169,8 @@ std::optional<RateFileResult> read_rate_file(const std::string& path, const Year
 
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table,
                               const RuleSet& rules) {
-  if (std::optional<RateFileResult> result = read_rate_file(path, today, table, rules)) {
+  // Named by the user, the file is named so in its refusals.
+  if (std::optional<RateFileResult> result = read_rate_file(path, path, today, table, rules)) {
     return *result;
   }
   return RateFileResult{false, "error : can't open " + path + "\n", {}};
@@ -186,7 +192,8 @@ RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& 
                              search_hint(RATE_FILE_NAME, where)};
   const std::optional<std::string> path = find_data_file(RATE_FILE_NAME, where);
   if (!path) return cannot_open;
-  if (std::optional<RateFileResult> result = read_rate_file(*path, today, table, rules)) {
+  if (std::optional<RateFileResult> result =
+          read_rate_file(*path, RATE_FILE_NAME, today, table, rules)) {
     return *result;
   }
   // The first file found is the one taken, even when it cannot be read.

@@ -45,8 +45,9 @@ struct RateFileResult {
 class RateFileReader {
  public:
   // Dates are read by the rule set's date forms and settlement, the short
-  // forms completed from today.
-  RateFileReader(const YearMonthDay& today, const RateTable& table, const RuleSet& rules);
+  // forms completed from today. Refusals name the file by file_name.
+  RateFileReader(const YearMonthDay& today, const RateTable& table, const RuleSet& rules,
+                 std::string file_name = RATE_FILE_NAME);
   // Under the 1997 rules.
   RateFileReader(const YearMonthDay& today, const RateTable& table);
 
@@ -63,6 +64,7 @@ class RateFileReader {
 
   YearMonthDay today_;
   const RuleSet& rules_;
+  std::string file_name_;
   RateTable read_;
   TextPieces pieces_;
   // The working values carry over from one data line to the next.
@@ -79,7 +81,7 @@ RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today
 RateFileResult parse_rate_table(std::string_view text, const YearMonthDay& today, RateTable& table);
 
 // Reads the named rate file; one that cannot be opened is refused with
-// "error : can't open PATH".
+// "error : can't open PATH", and its other refusals name it as PATH too.
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table,
                               const RuleSet& rules);
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today, RateTable& table);

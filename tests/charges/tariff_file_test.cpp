@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "charges/commission.h"
 #include "charges/position_check.h"
+#include "datafile/data_file.h"
 #include "rules/rules_2026.h"
 
 namespace {
@@ -145,6 +148,20 @@ TEST(TariffFile, RefusesABrokenFileWithItsLine) {
       {"500000 10000 100\n" + std::string(300, '1') + "\n",
        "error : KZ.FEE line 2: line longer than 255 characters\n"},
   };
+  // The same texts as files: one found is refused as KZ.FEE, one named on the
+  // command line by the name it was given, whatever its bytes.
+  std::string pattern = (std::filesystem::temp_directory_path() / "kz_tariff_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directory(root / "work");
+  std::filesystem::create_directory(root / "found");
+  std::filesystem::create_directory(root / "odd \033[2J name");
+  std::filesystem::current_path(root / "work");
+  const std::string found_dir = (root / "found").string();
+  const std::string named = (root / "odd \033[2J name" / "bad1.fee").string();
+  DataFileSearch along_path;
+  along_path.path = found_dir.c_str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Tariff tariff;
@@ -153,7 +170,24 @@ TEST(TariffFile, RefusesABrokenFileWithItsLine) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, c.message);
     EXPECT_EQ(tariff.tier_count, 7);
+
+    std::ofstream(root / "found" / TARIFF_FILE_NAME, std::ios::binary) << c.text;
+    const FoundTariff found = find_tariff(along_path, tariff);
+    EXPECT_EQ(found.path, found_dir + "/" + TARIFF_FILE_NAME);
+    EXPECT_FALSE(found.result.ok);
+    EXPECT_EQ(found.result.message, c.message);
+
+    std::ofstream(named, std::ios::binary) << c.text;
+    std::string named_message = c.message;
+    named_message.replace(named_message.find(TARIFF_FILE_NAME),
+                          std::string_view(TARIFF_FILE_NAME).size(), named);
+    const TariffFileResult named_result = load_tariff_file(named, tariff);
+    EXPECT_FALSE(named_result.ok);
+    EXPECT_EQ(named_result.message, named_message);
+    EXPECT_EQ(tariff.tier_count, 7);
   }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(root);
 }
 
 TEST(TariffFile, AFallThatTheMaximumHidesIsAccepted) {

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/rules_1997.h"
+#include "rules/rules_2026.h"
+
 namespace {
 
 const YearMonthDay TODAY{1997, 4, 15};
@@ -346,11 +349,32 @@ TEST_F(RateFileSearch, NamedFile) {
   EXPECT_EQ(r.message, "error : can't open " + file_in("b") + "\n");
   r = load_rate_file(dir("a"), TODAY, table);
   EXPECT_EQ(r.message, "error : can't open " + dir("a") + "\n");
-  // A named file is refused by the same rules as a found one.
-  write(file_in("b"), "941230 1 1\n");
-  r = load_rate_file(file_in("b"), TODAY, table);
-  EXPECT_EQ(r.message, "error : KZ.ITR line 1: date not accepted\n");
-  EXPECT_EQ(table.periods, 0);
+  // A named file is refused by the same rules as a found one, and named as
+  // it was given, whatever its bytes; the one found is named KZ.ITR.
+  struct Refusal {
+    std::string text;
+    const RuleSet& rules;
+    const char* why;  // after the file's name
+  };
+  const Refusal refusals[] = {
+      {"941230 1 1\n", RULES_1997, " line 1: date not accepted\n"},
+      {"970602 250 150\nhello world\n", RULES_2026, " line 2: no date\n"},
+      {"; nothing\n", RULES_1997, ": no rate line\n"},
+      {std::string(MAX_DATA_FILE_BYTES + 1, ';'), RULES_1997, ": longer than 1 MiB\n"},
+  };
+  std::filesystem::create_directory(dir("odd \033[2J name"));
+  const std::string named = dir("odd \033[2J name") + "/h.itr";
+  const std::string found_dir = dir("b");
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.why);
+    write(named, refusal.text);
+    r = load_rate_file(named, TODAY, table, refusal.rules);
+    EXPECT_EQ(r.message, "error : " + named + refusal.why);
+    write(file_in("b"), refusal.text);
+    r = load_rate_table(along(found_dir), TODAY, table, refusal.rules);
+    EXPECT_EQ(r.message, std::string("error : KZ.ITR") + refusal.why);
+    EXPECT_EQ(table.periods, 0);
+  }
   r = load_rate_file(file_in("a"), TODAY, table);
   EXPECT_TRUE(r.ok) << r.message;
   EXPECT_EQ(table.periods, 1);
@@ -437,16 +461,16 @@ TEST_F(RateFileSearch, HugeFilesAreRefusedCheaply) {
   struct Case {
     const char* what;
     std::string content;  // at the start of the file; the rest is zero bytes
-    const char* message;
+    const char* why;      // after the file's name
   };
   std::string comments;
   while (comments.size() < 4 * MAX_DATA_FILE_BYTES) comments += "; no rates on this line\n";
   const Case cases[] = {
       // Zero bytes read as data lines from which no number can be read.
-      {"sparse", "", "error : KZ.ITR line 1: more than 29 rate lines\n"},
+      {"sparse", "", " line 1: more than 29 rate lines\n"},
       // Never decided: no rate line yet, and one could still come. A reader
       // that stops within the first 4 MiB sees nothing but comments.
-      {"comment lines", comments, "error : KZ.ITR: longer than 1 MiB\n"},
+      {"comment lines", comments, ": longer than 1 MiB\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -454,7 +478,7 @@ TEST_F(RateFileSearch, HugeFilesAreRefusedCheaply) {
     write(path, c.content);
     ASSERT_EQ(truncate(path.c_str(), TWO_GB), 0);
     const LoadCost cost = measure_load(path);
-    EXPECT_EQ(cost.result.message, c.message);
+    EXPECT_EQ(cost.result.message, "error : " + path + c.why);
     EXPECT_LT(cost.peak_growth_kb, 10 * MEMORY_BOUND_KB);
     EXPECT_LT(cost.cpu_seconds, 10 * TIME_BOUND_SECONDS);
     std::filesystem::remove(path);
