@@ -81,8 +81,6 @@ TEST(RateFile, HugeFilesAreRefusedWithinBounds) {
   // the whole file (seconds, gigabytes) does.
   constexpr long MEMORY_BOUND_KB = 4096;
   constexpr double TIME_BOUND_SECONDS = 0.5;
-  const CommandResult baseline = run_command(in_1997());
-  ASSERT_TRUE(baseline.status.exited_with(0)) << baseline.status;
 
   constexpr uint64_t TWO_GB = uint64_t{2} << 30;
   std::string comments;
@@ -104,6 +102,11 @@ TEST(RateFile, HugeFilesAreRefusedWithinBounds) {
     LaunchOptions options = in_1997();
     options.rate_file_text = c.content;
     options.rate_file_length = TWO_GB;
+    // The peak the system counts for a program includes the memory of the
+    // test it was forked from, which has just grown by the file's contents:
+    // the short file's run comes right before, with them held as well.
+    const CommandResult baseline = run_command(in_1997());
+    ASSERT_TRUE(baseline.status.exited_with(0)) << baseline.status;
     const CommandResult result = run_command(options);
     EXPECT_TRUE(result.status.exited_with(1)) << result.status;
     EXPECT_EQ(result.out, c.message);
