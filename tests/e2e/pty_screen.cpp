@@ -412,6 +412,27 @@ void PtyScreen::send_esc() {
   while (Clock::now() < until) pump(25ms);
 }
 
+namespace {
+
+// The bytes the process has read so far, from any descriptor.
+long long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool PtyScreen::send_and_wait_read(std::string_view bytes, std::chrono::milliseconds timeout) {
+  const long long before = bytes_read_by(child_);
+  if (before < 0) throw std::runtime_error("cannot read the program's count of bytes read");
+  send(bytes);
+  const auto goal = before + static_cast<long long>(bytes.size());
+  return wait_for([&] { return bytes_read_by(child_) >= goal; }, timeout);
+}
+
 void PtyScreen::pump(std::chrono::milliseconds wait) {
   // poll passes over a descriptor of -1.
   std::array<pollfd, 2> fds{pollfd{master_, POLLIN, 0}, pollfd{output_, POLLIN, 0}};

@@ -155,6 +155,12 @@ class PtyScreen {
   // A lone ESC, followed by a pause long enough for the program to take it
   // as ESC rather than the start of a sequence.
   void send_esc();
+  // Sends keys that leave nothing to see (ignored ones, say) and waits until
+  // the program has read them: by the count of bytes it has read, since the
+  // terminal may pass on what is written to it a little later; false if it
+  // has not by the deadline.
+  bool send_and_wait_read(std::string_view bytes,
+                          std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
   // Pumps the program's output into the terminal until the condition holds;
   // false if it still does not hold at the deadline.

@@ -102,8 +102,9 @@ TEST(ScreenSize, ShrinkingShowsANoticeAndGrowingBackPaintsTheSameScreen) {
   ASSERT_TRUE(screen.wait_for([&] {
     return screen.row(1) == "kz97: the window is 50x20, the form needs 58x23";
   })) << screen.dump();
-  // Other keys are ignored while it waits.
-  screen.send("34\x0c");
+  // Other keys are ignored while it waits. They are read before the window
+  // grows again, so that they cannot arrive after it.
+  ASSERT_TRUE(screen.send_and_wait_read("34\x0c")) << screen.dump();
   screen.resize(24, 80);
   ASSERT_TRUE(screen.wait_for([&] { return screen.snapshot() == before; })) << "before:\n"
                                                                             << before << "after:\n"
