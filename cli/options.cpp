@@ -69,6 +69,10 @@ const ValueOption VALUE_OPTIONS[] = {
     {"--tariff", false, &Options::tariff_file},
 };
 
+// A value as a refusal shows it; an empty one as "", as calc shows an empty
+// field.
+std::string shown(const std::string& value) { return value.empty() ? "\"\"" : value; }
+
 ParsedOptions failure(std::string error) {
   ParsedOptions parsed;
   parsed.error = std::move(error);
@@ -153,14 +157,15 @@ ParsedOptions parse_options(const std::vector<std::string_view>& arguments) {
     } else if (format == "json") {
       o.format = OutputFormat::JSON;
     } else {
-      return failure("--format " + format + ": not " +
+      return failure("--format " + shown(format) + ": not " +
                      (o.batch ? "csv or json" : "text, csv or json"));
     }
   } else if (o.batch) {
     o.format = OutputFormat::CSV;
   }
   o.rule_set = rule_set_named(o.rules);
-  if (o.rule_set == nullptr) return failure("--rules " + o.rules + ": not " + RULE_SET_NAMES);
+  if (o.rule_set == nullptr)
+    return failure("--rules " + shown(o.rules) + ": not " + RULE_SET_NAMES);
   if (!o.tariff_file.empty() && o.rule_set->tariff_source == TariffSource::BUILT_IN) {
     return failure("--tariff with --rules " + o.rules + ", whose tariff is built in");
   }

@@ -71,6 +71,9 @@ TEST(Options, SaysWhatIsWrongWithTheCommandLine) {
        "missing --close-price"},
       {{"calc"}, "missing --side"},
       {{"--rules", "1996"}, "--rules 1996: not 1997|2026"},
+      {{"--rules="}, "--rules \"\": not 1997|2026"},
+      {{"--rules", ""}, "--rules \"\": not 1997|2026"},
+      {{"calc", "--batch", "--format="}, "--format \"\": not csv or json"},
       {{"--tariff", "KZ.FEE"}, "--tariff with --rules 1997, whose tariff is built in"},
   };
   for (const Case& c : cases) {
