@@ -141,18 +141,22 @@ void BatchReader::take_position(std::string_view line, std::string& out, std::st
 void BatchReader::take_line(std::string_view line, std::string& out, std::string& err) {
   ++line_number_;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line_number_ == 1) {
-    if (line.starts_with(BYTE_ORDER_MARK)) line.remove_prefix(BYTE_ORDER_MARK.size());
+  if (line_number_ == 1 && line.starts_with(BYTE_ORDER_MARK)) {
+    line.remove_prefix(BYTE_ORDER_MARK.size());
+  }
+  // Blank lines are skipped wherever they are, before the header too.
+  if (is_blank(line)) return;
+  if (!header_seen_) {
     if (!is_header(line)) {
       header_refused_ = true;
-      err.append("kz97: line 1: \"" + shown_value(line) + "\": not the header " +
-                 std::string(BATCH_INPUT_HEADER) + "\n");
+      err.append("kz97: line " + std::to_string(line_number_) + ": \"" + shown_value(line) +
+                 "\": not the header " + std::string(BATCH_INPUT_HEADER) + "\n");
       return;
     }
+    header_seen_ = true;
     start_output(out);
     return;
   }
-  if (is_blank(line)) return;
   take_position(line, out, err);
 }
 
@@ -174,9 +178,10 @@ void BatchReader::feed(std::string_view bytes, std::string& out, std::string& er
       too_long_ = false;
       partial_.clear();
       ++line_number_;
-      if (line_number_ == 1) {
+      if (!header_seen_) {
         header_refused_ = true;
-        err.append("kz97: line 1: not the header " + std::string(BATCH_INPUT_HEADER) + "\n");
+        err.append("kz97: line " + std::to_string(line_number_) + ": not the header " +
+                   std::string(BATCH_INPUT_HEADER) + "\n");
         return;
       }
       refuse("longer than " + std::to_string(MAX_BATCH_LINE) + " bytes", out, err);

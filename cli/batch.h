@@ -36,8 +36,8 @@ class BatchReader {
 
   // A line was refused (exit status 1).
   bool any_refused() const { return any_refused_; }
-  // The first line was not the header: nothing after it is read (exit
-  // status 2).
+  // The first line that is not blank was not the header: nothing after it
+  // is read (exit status 2).
   bool header_refused() const { return header_refused_; }
 
  private:
@@ -57,6 +57,7 @@ class BatchReader {
   bool too_long_ = false;  // the partial line has passed MAX_BATCH_LINE
   bool output_started_ = false;
   bool any_refused_ = false;
+  bool header_seen_ = false;
   bool header_refused_ = false;
   // Quoted fields with doubled quotes, unquoted.
   std::string unquoted_[6];

@@ -1,5 +1,5 @@
-// The batch reader on any bytes as standard input: every line that is not
-// blank gets exactly one record, in order, with its own line number, and a
+// The batch reader on any bytes as standard input: every line after the
+// header that is not blank gets exactly one record, in order, with its own line number, and a
 // refused one also one message; the records are the same however the input
 // is split into reads, and every computed one adds up.
 //
@@ -57,19 +57,19 @@ bool blank(std::string_view line) {
   return true;
 }
 
-// The line numbers that must get a record: every line but the header that is
-// too long to keep or is not blank.
-std::vector<int64_t> expected_lines(std::string_view input) {
+// The numbers of the lines that are too long to keep or not blank: the first
+// must be the header, and every other one gets a record.
+std::vector<int64_t> kept_lines(std::string_view input) {
   std::vector<int64_t> numbers;
   int64_t number = 0;
   for (std::string_view line : lines_of(input)) {
     ++number;
-    if (number == 1) continue;
     if (line.size() > MAX_BATCH_LINE) {
       numbers.push_back(number);
       continue;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     if (!blank(line)) numbers.push_back(number);
   }
   return numbers;
@@ -135,18 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(whole.refused == split.refused && whole.header_refused == split.header_refused);
 
   const std::vector<std::string_view> err = lines_of(whole.err);
+  std::vector<int64_t> numbers = kept_lines(input);
   if (whole.header_refused) {
-    FUZZ_CHECK(whole.out.empty());
-    FUZZ_CHECK(err.size() == 1 && err[0].starts_with("kz97: line 1: "));
+    FUZZ_CHECK(whole.out.empty() && !numbers.empty());
+    FUZZ_CHECK(err.size() == 1 &&
+               err[0].starts_with("kz97: line " + std::to_string(numbers.front()) + ": "));
     return 0;
   }
+  // The header is the first line that is not blank.
+  if (!numbers.empty()) numbers.erase(numbers.begin());
 
   std::vector<std::string_view> records = lines_of(whole.out);
   if (format == OutputFormat::CSV) {
     FUZZ_CHECK(!records.empty() && std::string(records[0]) + "\n" == BATCH_CSV_HEADER);
     records.erase(records.begin());
   }
-  const std::vector<int64_t> numbers = expected_lines(input);
   FUZZ_CHECK(records.size() == numbers.size());
   size_t messages = 0;
   for (size_t i = 0; i < records.size(); ++i) {

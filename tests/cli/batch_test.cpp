@@ -98,6 +98,15 @@ TEST(Batch, ReadsLinesHoweverTheInputIsWritten) {
        std::string(HEADER) + "\n  \nbuy,970415,1000,,970520,1100\n\r\n",
        {batch_record(4, buy)},
        {}},
+      {"blank lines before the header too",
+       "\r\n \t\n" + std::string(HEADER) + "buy,970415,1000,,970520,1100\n",
+       {batch_record(4, buy)},
+       {}},
+      {"a byte order mark on a blank first line",
+       "\xEF\xBB\xBF\r\n" + std::string(HEADER) + "buy,970415,1000,,970520,1100\n",
+       {batch_record(3, buy)},
+       {}},
+      {"blank lines alone", "\n\r\n  \n", {}, {}},
       {"refused lines name their number, field and value",
        std::string(HEADER) + "buy,970415,1000,,970520,12x\n"
                              "buy,970419,1000,,970520,1100\n"
@@ -157,20 +166,28 @@ TEST(Batch, ReadsLinesHoweverTheInputIsWritten) {
 
 TEST(Batch, RefusesAnInputThatDoesNotStartWithTheHeader) {
   const RateTable rates = rate_table_of("950106 250 166\n");
-  const std::string inputs[] = {
-      "buy,970415,1000,,970520,1100\n",
-      "side,open_date,open_price,close_date,close_price\n",
-      "side;open_date;open_price;shares;close_date;close_price\n",
-      "open_date,side,open_price,shares,close_date,close_price\nbuy,970415,1000,,970520,1100\n",
-      std::string(2000, 's') + "\n",
+  struct Case {
+    std::string input;
+    const char* refusal;  // the start of the one message
   };
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(input);
-    const BatchRun run = run_batch_on(input, OutputFormat::CSV, rates, 5);
+  const Case cases[] = {
+      {"buy,970415,1000,,970520,1100\n", "kz97: line 1: "},
+      {"side,open_date,open_price,close_date,close_price\n", "kz97: line 1: "},
+      {"side;open_date;open_price;shares;close_date;close_price\n", "kz97: line 1: "},
+      {"open_date,side,open_price,shares,close_date,close_price\nbuy,970415,1000,,970520,1100\n",
+       "kz97: line 1: "},
+      {std::string(2000, 's') + "\n", "kz97: line 1: "},
+      // The first line that is not blank is the one that must be the header.
+      {"\n\r\nbuy,970415,1000,,970520,1100\n", "kz97: line 3: \"buy,"},
+      {"  \n" + std::string(2000, 's') + "\n", "kz97: line 2: not the header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const BatchRun run = run_batch_on(c.input, OutputFormat::CSV, rates, 5);
     EXPECT_TRUE(run.header_refused);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(lines_of(run.err).size(), 1u);
-    EXPECT_EQ(run.err.rfind("kz97: line 1: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind(c.refusal, 0), 0u) << run.err;
   }
 }
 
