@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -360,6 +361,11 @@ TEST(FaultRateFile, EachGivesItsOutcomePromptly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.where == RateFile::none && rate_file_installed()) {
+      std::printf("%s: left out, since " KZ_DATA_DIR "/KZ.ITR is installed on this machine\n",
+                  c.name);
+      continue;
+    }
     LaunchOptions options;
     options.today = TODAY;
     options.rate_file = c.where;

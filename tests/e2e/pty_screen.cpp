@@ -220,13 +220,6 @@ Sandbox::Sandbox(const LaunchOptions& options) {
     write_whole_file(rate_file, rate_text);
     if (options.rate_file_length) fs::resize_file(rate_file, *options.rate_file_length);
   } else {
-    const fs::path installed = fs::path(KZ_DATA_DIR) / "KZ.ITR";
-    std::error_code error;
-    if (fs::exists(installed, error)) {
-      // It would be found after every place a test can leave empty.
-      throw std::runtime_error(installed.string() +
-                               " is installed on this machine: the rate file tests need it gone");
-    }
     if (options.rate_file == RateFile::along_path) {
       write_whole_file(path_directory / "KZ.ITR", rate_text);
     }
@@ -290,6 +283,11 @@ Sandbox::Sandbox(const LaunchOptions& options) {
   }
   closed_descriptors_ = options.closed_descriptors;
   output_file_ = options.output_file;
+}
+
+bool rate_file_installed() {
+  std::error_code error;
+  return fs::exists(fs::path(KZ_DATA_DIR) / "KZ.ITR", error);
 }
 
 bool same_modes(const termios& a, const termios& b) {

@@ -136,6 +136,11 @@ class Sandbox {
   std::string output_file_;
 };
 
+// The sample rate file of an install stands where the program looks last, so
+// that on a machine where it has been installed every run finds a rate file:
+// a test of what happens when none is found cannot be made there.
+bool rate_file_installed();
+
 // Line discipline settings that the program must hand back as it found them.
 bool same_modes(const termios& a, const termios& b);
 std::string describe_modes(const termios& modes);

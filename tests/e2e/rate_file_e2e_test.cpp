@@ -23,6 +23,9 @@ bool is_search_hint(const std::string& text) {
 }
 
 TEST(RateFile, MissingFileEndsTheProgramWithOneMessage) {
+  if (rate_file_installed()) {
+    GTEST_SKIP() << KZ_DATA_DIR "/KZ.ITR is installed on this machine: a rate file is always found";
+  }
   LaunchOptions options;
   options.rate_file = RateFile::none;
 
