@@ -6,8 +6,25 @@
 #include <utility>
 
 #include "charges/commission.h"
+#include "interest/accrual.h"
+#include "record/position.h"
+#include "rules/rules_2026.h"
 
 namespace {
+
+// The dearest commission a tariff may give, on the largest amount, and the
+// most it may exceed a closing amount by, at 1 yen; with the largest amount,
+// the interest bound and a fee of more months than the calendar has, the
+// loss of a margin buy must still fit its field.
+constexpr int64_t MOST_BASE =
+    MAX_CONTRACT_AMOUNT * MAX_TARIFF_RATE / TARIFF_RATE_UNIT + MAX_TARIFF_YEN;
+constexpr int64_t MOST_FEES = 2'000'000;
+static_assert(MAX_CONTRACT_AMOUNT + MAX_INTEREST + MOST_FEES +
+                  (MOST_BASE + MAX_TARIFF_YEN) * RULES_2026.taxes.consumption.numerator /
+                      RULES_2026.taxes.consumption.denominator <=
+              INT32_MAX);
+
+const std::string OUTSIDE_YEN_RANGE = " outside 0 to 10,000,000";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -119,7 +136,7 @@ void TariffFileReader::take_line(std::string_view line, int number) {
     int64_t yen = 0;
     if (!number_of(words.next(), yen)) return refuse(number, "cannot be read");
     if (yen < 0 || yen > MAX_TARIFF_YEN) {
-      return refuse(number, std::string(first) + " outside 0 to 100,000,000");
+      return refuse(number, std::string(first) + OUTSIDE_YEN_RANGE);
     }
     seen = number;
     (minimum ? read_.minimum : read_.maximum) = yen;
@@ -145,7 +162,7 @@ void TariffFileReader::take_line(std::string_view line, int number) {
     return refuse(number, "bound not above the line before");
   }
   if (rate < 0 || rate > MAX_TARIFF_RATE) return refuse(number, "rate outside 0 to 100,000");
-  if (plus < 0 || plus > MAX_TARIFF_YEN) return refuse(number, "plus outside 0 to 100,000,000");
+  if (plus < 0 || plus > MAX_TARIFF_YEN) return refuse(number, "plus" + OUTSIDE_YEN_RANGE);
   read_.tiers[count] = CommissionTier{up_to, rate, TARIFF_RATE_UNIT, plus};
   tier_lines_[count] = number;
   read_.tier_count = count + 1;

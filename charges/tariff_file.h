@@ -25,8 +25,12 @@ constexpr const char* TARIFF_FILE_NAME = "KZ.FEE";
 constexpr int64_t TARIFF_RATE_UNIT = 1'000'000;
 // At most 10 % of the amount.
 constexpr int64_t MAX_TARIFF_RATE = 100'000;
-// The largest fixed part, minimum and maximum.
-constexpr int64_t MAX_TARIFF_YEN = 100'000'000;
+// The largest fixed part, minimum and maximum. With the top rate it keeps the
+// dearest position in 32 bits: a margin buy of the largest amount, with an
+// interest at its bound, closed at 1 yen, loses the amount, the interest and
+// two commissions of at most 121,000,000 and 11,000,000 yen (see the check in
+// the source), which a tenfold fixed part would carry past 32 bits.
+constexpr int64_t MAX_TARIFF_YEN = 10'000'000;
 // The largest bound written; bounds above the amounts a position may reach
 // only make their tier the last one reached.
 constexpr int64_t MAX_TARIFF_BOUND = 1'000'000'000'000;

@@ -8,9 +8,12 @@
 #include <random>
 #include <string>
 
+#include "calendar/trading_calendar.h"
 #include "charges/commission.h"
+#include "charges/position_calc.h"
 #include "charges/position_check.h"
 #include "datafile/data_file.h"
+#include "interest/rate_table.h"
 #include "rules/rules_2026.h"
 
 namespace {
@@ -137,8 +140,11 @@ TEST(TariffFile, RefusesABrokenFileWithItsLine) {
       {"0 11500 0\n", "error : KZ.FEE line 1: bound outside 1 to 1,000,000,000,000\n"},
       {"1000000 100001 0\n", "error : KZ.FEE line 1: rate outside 0 to 100,000\n"},
       {"1000000 -1 0\n", "error : KZ.FEE line 1: rate outside 0 to 100,000\n"},
-      {"1000000 100 -5\n", "error : KZ.FEE line 1: plus outside 0 to 100,000,000\n"},
-      {"* 100 0\nminimum 100000001\n", "error : KZ.FEE line 2: minimum outside 0 to 100,000,000\n"},
+      {"1000000 100 -5\n", "error : KZ.FEE line 1: plus outside 0 to 10,000,000\n"},
+      // A fixed part this large would carry a loss past 32 bits (see below).
+      {"* 0 100000000\n", "error : KZ.FEE line 1: plus outside 0 to 10,000,000\n"},
+      {"* 100 0\nminimum 10000001\n", "error : KZ.FEE line 2: minimum outside 0 to 10,000,000\n"},
+      {"* 100 0\nmaximum 10000001\n", "error : KZ.FEE line 2: maximum outside 0 to 10,000,000\n"},
       {"* 100 0\nmaximum\n", "error : KZ.FEE line 2: cannot be read\n"},
       {"* 100 0\nminimum 100\nminimum 200\n", "error : KZ.FEE line 3: minimum given twice\n"},
       {"* 100 0\nmaximum 100\nminimum 200\n", "error : KZ.FEE line 2: maximum below the minimum\n"},
@@ -196,6 +202,45 @@ TEST(TariffFile, AFallThatTheMaximumHidesIsAccepted) {
   const Tariff tariff = tariff_of("1000000 100000 0\n* 1000 0\nmaximum 1000\n");
   EXPECT_EQ(commission(1'000'000, tariff, {1, 1}), 1'000);
   EXPECT_EQ(commission(1'000'001, tariff, {1, 1}), 1'000);
+}
+
+// The dearest tariff the file may give, at the top rate with the largest
+// fixed part and minimum, on the largest position with an interest near its
+// bound, closed at 1 yen: every figure of either side still fits its 32-bit
+// field, so the typed price's figures are never shown wrapped.
+TEST(TariffFile, TheDearestTariffKeepsEveryFigureOfAPositionIn32Bits) {
+  const std::string most = std::to_string(MAX_TARIFF_YEN);
+  RuleSet rules = RULES_2026;
+  rules.tariff =
+      tariff_of("* " + std::to_string(MAX_TARIFF_RATE) + " " + most + "\nminimum " + most + "\n");
+  RateTable rates;
+  ASSERT_TRUE(parse_rate_table("20251215 32767 32767\n", {2026, 12, 20}, rates, rules).ok);
+
+  Position opened;
+  opened.open_trade_date = 20260105;
+  opened.open_price = 1'000'000;
+  opened.shares = 1'000;
+  const TradeDateCheck open = check_open_trade_date(opened.open_trade_date, rates, rules);
+  ASSERT_EQ(open.refusal, Refusal::NONE);
+  opened.open_settle_date = open.settle_date;
+  // The last closing date whose interest the checks let through.
+  Date close = 0;
+  for (Date d = 20260401; d <= 20260531; d = next_day(d, rules.calendar)) {
+    if (check_close_trade_date(opened, d, rates, rules).refusal == Refusal::NONE) close = d;
+  }
+  ASSERT_NE(close, 0);
+  opened.close_trade_date = close;
+  opened.close_settle_date = check_close_trade_date(opened, close, rates, rules).settle_date;
+
+  for (const Side side : {SIDE_BUY, SIDE_SELL}) {
+    SCOPED_TRACE(side == SIDE_SELL ? "sell" : "buy");
+    Position p = opened;
+    EXPECT_TRUE(compute_position_checked(p, 1, side, rates, rules));
+    EXPECT_GT(p.interest > 0 ? p.interest : -p.interest, 900'000'000);
+    if (side == SIDE_BUY) {
+      EXPECT_LT(p.profit, -2'000'000'000);
+    }
+  }
 }
 
 }  // namespace
