@@ -8,10 +8,12 @@
 namespace {
 
 constexpr int FIRST_YEAR = 1995;
+// Two-digit years from 01 stand for 2001 to 2010.
+constexpr int LAST_SHORT_YEAR = 10;
 
-// Formed wide: today's year is only ever four digits, but the function must
-// not overflow whatever it is given.
-int64_t candidate_of(int32_t entry, const YearMonthDay& today) {
+}  // namespace
+
+int64_t short_date_entry(int32_t entry, const YearMonthDay& today, int last_short_year) {
   const int64_t this_year = int64_t{today.year} * 10000;
   if (entry == 0) {
     return this_year + int64_t{today.month} * 100 + today.day;
@@ -22,7 +24,7 @@ int64_t candidate_of(int32_t entry, const YearMonthDay& today) {
   if (entry >= 102 && entry <= 1230) {
     return this_year + entry;
   }
-  if (entry >= 10102 && entry <= 101230) {
+  if (entry >= 10102 && entry <= int64_t{last_short_year} * 10000 + 1230) {
     return 20000000 + int64_t{entry};
   }
   if (entry >= 920102 && entry <= 991230) {
@@ -31,10 +33,8 @@ int64_t candidate_of(int32_t entry, const YearMonthDay& today) {
   return 0;
 }
 
-}  // namespace
-
 Date parse_date_entry(int32_t entry, const YearMonthDay& today) {
-  const int64_t candidate = candidate_of(entry, today);
+  const int64_t candidate = short_date_entry(entry, today, LAST_SHORT_YEAR);
   if (candidate > std::numeric_limits<Date>::max()) {
     return 0;
   }

@@ -3,32 +3,18 @@
 #include <cstdint>
 
 #include "calendar/calendar_2026.h"
+#include "calendar/date_entry.h"
 
 namespace {
 
-// Formed wide: today's year is only ever four digits, but the function must
-// not overflow whatever it is given.
+// Two-digit years from 01 stand for 2001 to 2091.
+constexpr int LAST_SHORT_YEAR = 91;
+
 int64_t candidate_of(int32_t entry, const YearMonthDay& today) {
-  const int64_t this_year = int64_t{today.year} * 10000;
-  if (entry == 0) {
-    return this_year + int64_t{today.month} * 100 + today.day;
-  }
-  if (entry >= 1 && entry <= 31) {
-    return this_year + int64_t{today.month} * 100 + entry;
-  }
-  if (entry >= 102 && entry <= 1230) {
-    return this_year + entry;
-  }
-  if (entry >= 10102 && entry <= 911230) {
-    return 20000000 + int64_t{entry};
-  }
-  if (entry >= 920102 && entry <= 991230) {
-    return 19000000 + int64_t{entry};
-  }
   if (entry >= FIRST_DATE_2026 && entry <= LAST_DATE_2026) {
     return entry;
   }
-  return 0;
+  return short_date_entry(entry, today, LAST_SHORT_YEAR);
 }
 
 }  // namespace
