@@ -170,8 +170,14 @@ SearchPremises premises_of(const RuleSet& rules) {
         next.divisor > AMOUNT_SPAN || next.addend < -AMOUNT_SPAN || next.addend > AMOUNT_SPAN) {
       return premises;
     }
-    const int64_t end = tier.up_to * tier.multiplier / tier.divisor + tier.addend;
-    const int64_t start = (tier.up_to + 1) * next.multiplier / next.divisor + next.addend;
+    // After the minimum and the maximum, as the commission is formed: a fall
+    // that the maximum cuts away leaves the commission never decreasing.
+    const auto bounded = [&](int64_t base) {
+      if (base > 0 && base < tariff.minimum) base = tariff.minimum;
+      return base > tariff.maximum ? tariff.maximum : base;
+    };
+    const int64_t end = bounded(tier.up_to * tier.multiplier / tier.divisor + tier.addend);
+    const int64_t start = bounded((tier.up_to + 1) * next.multiplier / next.divisor + next.addend);
     if (start < end) return premises;
     // (2) The two lines meet at the bound, in exact arithmetic.
     using Wide = __int128;

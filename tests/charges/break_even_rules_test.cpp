@@ -34,6 +34,11 @@ RuleSet with_tiers(std::initializer_list<CommissionTier> tiers, int64_t minimum 
   return rules;
 }
 
+RuleSet with_maximum(RuleSet rules, int64_t maximum) {
+  rules.tariff.maximum = maximum;
+  return rules;
+}
+
 TEST(SearchPremises, FailWhereTheTariffBreaksThem) {
   struct Case {
     const char* name;
@@ -52,6 +57,11 @@ TEST(SearchPremises, FailWhereTheTariffBreaksThem) {
        false, false},
       // a rate of 100 %: the commission eats every yen a buy gains
       {"a rate that outgrows the amount", with_tiers({{NO_BOUND, 1, 1, 0}}), true, false},
+      // 1,000,000 gives 10,000, 1,000,001 gives 5,000, both cut to 1,000: the
+      // commission never falls, but the lines do not join
+      {"a fall that the maximum hides",
+       with_maximum(with_tiers({{1'000'000, 10, 1000, 0}, {NO_BOUND, 5, 1000, 0}}), 1'000), true,
+       false},
       // a jump that lies beyond the amount limit is never met
       {"a jump above the limit",
        with_tiers({{2'000'000'000, 10, 1000, 0}, {NO_BOUND, 10, 1000, 99'999}}), true, true},
