@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rules/rule_sets.h"
@@ -162,6 +163,17 @@ ParsedOptions parse_options(const std::vector<std::string_view>& arguments) {
     }
   } else if (o.batch) {
     o.format = OutputFormat::CSV;
+  }
+  // An empty file name would otherwise read as none given, and the search
+  // would quietly stand in for the file the user meant to name.
+  const std::pair<std::string_view, const std::string*> files[] = {{"--rates", &o.rates_file},
+                                                                   {"--tariff", &o.tariff_file}};
+  for (const auto& [file_option, file] : files) {
+    for (const std::string_view earlier : seen) {
+      if (earlier == file_option && file->empty()) {
+        return failure(std::string(file_option) + " \"\": no file named");
+      }
+    }
   }
   o.rule_set = rule_set_named(o.rules);
   if (o.rule_set == nullptr)
