@@ -94,7 +94,8 @@ TEST_F(TerminalConsoleTest, SignalsEndTheInput) {
     SCOPED_TRACE(c.signal_number);
     TerminalConsole console(keyboard_[0], screen_[1]);
     type("5");
-    raise(c.signal_number);
+    // A signal that cannot be raised would leave the console waiting for ever.
+    ASSERT_EQ(raise(c.signal_number), 0);
     EXPECT_EQ(console.read_key(), c.key);
     EXPECT_EQ(console.read_key(), c.key);
     console.restore();
