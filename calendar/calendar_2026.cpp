@@ -18,10 +18,9 @@ constexpr int64_t FIRST_YEAR_OF_MOVING_SUBSTITUTE = 2007;
 // May), so its substitute lies within a few days of it.
 constexpr int MAX_SUBSTITUTE_DISTANCE = 7;
 
-// Two or three business days always follow a trade within a fortnight; the
-// bound only stops a walk from a date outside the calendar, which must still
-// end.
-constexpr int MAX_SETTLEMENT_STEPS = 31;
+// The longest run of closed days a walk to a business day may meet; the bound
+// only stops a walk from a date outside the calendar, which must still end.
+constexpr int MAX_CLOSED_DAYS = 31;
 
 // Every quantity is formed in 64 bits: a 32-bit Date's year reaches 214,748,
 // and its day number some 78 million either side of 1992.
@@ -198,7 +197,7 @@ int64_t month_completed_on(const Civil& opening, int64_t months) {
   int64_t serial = serial_of(year, month, opening.day < length ? opening.day : length);
   // Closures last a few days at most (ten in 2019); the bound only stops a
   // walk in years no calendar covers.
-  for (int step = 0; step < MAX_SETTLEMENT_STEPS && !is_business_day_serial(serial); ++step) {
+  for (int step = 0; step < MAX_CLOSED_DAYS && !is_business_day_serial(serial); ++step) {
     --serial;
   }
   return serial;
@@ -229,19 +228,6 @@ int32_t day_count_2026(Date a, Date b) {
 bool is_national_holiday(Date date) { return is_national_holiday_serial(serial_of(date)); }
 
 bool is_business_day_2026(Date date) { return is_business_day_serial(serial_of(date)); }
-
-Date settlement_date_2026(Date trade_date) {
-  int64_t serial = serial_of(trade_date);
-  const int needed = date_of(civil_of(serial)) < FIRST_T_PLUS_2_TRADE_DATE ? 3 : 2;
-  int count = 0;
-  for (int step = 0; count < needed && step < MAX_SETTLEMENT_STEPS; ++step) {
-    ++serial;
-    if (is_business_day_serial(serial)) {
-      ++count;
-    }
-  }
-  return date_of(civil_of(serial));
-}
 
 int32_t completed_months_2026(Date opening_trade_date, Date closing_trade_date) {
   const int64_t opening_serial = serial_of(opening_trade_date);

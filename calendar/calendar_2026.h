@@ -1,9 +1,9 @@
 // The trading calendar of today's rules: Japan's national holidays by the
-// holiday law as it stood in each year, business days, T+3/T+2 settlement and
-// day arithmetic in 32 bits. The twin of calendar.h, whose 1997 rules stay as
-// they are. Every function is a pure function of its arguments and is defined
-// for every 32-bit Date; the results are the law's from FIRST_DATE_2026 to
-// LAST_DATE_2026 (the settlement of the last days runs into January 2100).
+// holiday law as it stood in each year, business days and day arithmetic in
+// 32 bits (the settlement cycle is the rule set's, walked over these days). The twin of calendar.h,
+// whose 1997 rules stay as they are. Every function is a pure function of its arguments and is
+// defined for every 32-bit Date; the results are the law's from FIRST_DATE_2026 to LAST_DATE_2026
+// (the settlement of the last days runs into January 2100).
 //
 // A Date whose day lies beyond its month, or whose month is 0 or above 12,
 // counts on from the first day of its year the way day_number does (20060229
@@ -19,10 +19,6 @@
 // The dates these rules cover.
 constexpr Date FIRST_DATE_2026 = 19950101;
 constexpr Date LAST_DATE_2026 = 20991231;
-
-// The trade dates from which settlement is two business days after the trade
-// instead of three.
-constexpr Date FIRST_T_PLUS_2_TRADE_DATE = 20190716;
 
 // Length of the month (1 to 12) in that year; 0 for any other month.
 int16_t month_length_2026(int32_t year, int16_t month);
@@ -52,11 +48,6 @@ bool is_national_holiday(Date date);
 // True if the exchange trades on that day: Monday to Friday, not a national
 // holiday, and not 31 December to 3 January.
 bool is_business_day_2026(Date date);
-
-// The settlement day of a trade: the third business day after the trade date
-// for trades before FIRST_T_PLUS_2_TRADE_DATE, the second from it on. The
-// trade date itself never counts.
-Date settlement_date_2026(Date trade_date);
 
 // Months completed from the opening trade date to the closing trade date,
 // whole years included. The n-th month is complete once the closing date has

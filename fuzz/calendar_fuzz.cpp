@@ -12,8 +12,10 @@
 #include "calendar/calendar_2026.h"
 #include "calendar/date_entry.h"
 #include "calendar/date_entry_2026.h"
+#include "calendar/trading_calendar.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_dates.h"
+#include "rules/rules_2026.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void run_calendar_on(Date number) {
   // Today's rules, in 32 bits.
   sink = sink + day_number_2026(number) % 7 + weekday_of_2026(number) + is_national_holiday(number);
   sink = sink + is_business_day_2026(number) + next_day_2026(number) % 7;
-  sink = sink + previous_day_2026(number) % 7 + settlement_date_2026(number) % 7;
+  sink = sink + previous_day_2026(number) % 7 + settlement_date(number, RULES_2026.calendar) % 7;
   sink = sink + day_count_2026(number, 19970415) % 7 + day_count_2026(20261220, number) % 7;
   sink = sink + completed_months_2026(number, 20261220) % 7;
   sink = sink + completed_months_2026(19970415, number) % 7;
@@ -52,13 +54,14 @@ void check_accepted_2026(Date date, int32_t entry, const YearMonthDay& today) {
     FUZZ_CHECK(!is_business_day_2026(date));
   }
 
-  const Date settle = settlement_date_2026(date);
+  const SettlementCycle& cycle = RULES_2026.calendar.settlement;
+  const Date settle = settlement_date(date, RULES_2026.calendar);
   FUZZ_CHECK(settle > date && is_business_day_2026(settle));
   int business_days = 0;
   for (Date day = next_day_2026(date); day <= settle; day = next_day_2026(day)) {
     business_days += is_business_day_2026(day) ? 1 : 0;
   }
-  FUZZ_CHECK(business_days == (date < FIRST_T_PLUS_2_TRADE_DATE ? 3 : 2));
+  FUZZ_CHECK(business_days == (date < cycle.later_from ? cycle.days : cycle.later_days));
   FUZZ_CHECK(day_count_2026(date, settle) == day_number_2026(settle) - day_number_2026(date) + 1);
 
   // A year to the day is twelve months, whatever closures lie before it.

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "calendar/calendar.h"
+#include "calendar/trading_calendar.h"
+#include "rules/rules_2026.h"
 
 namespace {
 
@@ -239,7 +241,7 @@ TEST(SettlementDate2026, TPlus3BecomesTPlus2On16July2019) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.trade) + ": " + c.why);
-    EXPECT_EQ(settlement_date_2026(c.trade), c.settlement);
+    EXPECT_EQ(settlement_date(c.trade, RULES_2026.calendar), c.settlement);
   }
 }
 
@@ -293,7 +295,7 @@ TEST(Calendar2026, EveryDateIsHandled) {
     next_day_2026(date);
     is_business_day_2026(date);
     is_national_holiday(date);
-    settlement_date_2026(date);
+    settlement_date(date, RULES_2026.calendar);
     previous_day_2026(date);
     completed_months_2026(19970415, date);
     completed_months_2026(date, 20261220);

@@ -53,7 +53,6 @@ TEST(TradingCalendar, SettlementFollowsTheRuleSetsCycle) {
     EXPECT_EQ(settlement_date(c.trade, OLD), c.under_1997);
     EXPECT_EQ(settlement_date(c.trade, OLD), settlement_date(c.trade));
     EXPECT_EQ(settlement_date(c.trade, NEW), c.under_2026);
-    EXPECT_EQ(settlement_date(c.trade, NEW), settlement_date_2026(c.trade));
   }
 }
 
