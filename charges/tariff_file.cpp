@@ -67,12 +67,8 @@ bool number_of(std::string_view word, int64_t& value) {
   return true;
 }
 
-std::string line_error(const std::string& file_name, int line, const std::string& what) {
-  return "error : " + file_name + " line " + std::to_string(line) + ": " + what + "\n";
-}
-
-TariffFileResult refuse_file(const std::string& file_name, const char* what) {
-  return TariffFileResult{false, "error : " + file_name + ": " + what + "\n", {}};
+TariffFileResult refuse_file(const std::string& file_name, std::string_view what) {
+  return TariffFileResult{false, file_refusal(file_name, what), {}};
 }
 
 // The base commission after the minimum and the maximum.
@@ -120,7 +116,7 @@ void TariffFileReader::take_pieces() {
 
 void TariffFileReader::refuse(int line, const std::string& what) {
   refused_ = true;
-  message_ = line_error(file_name_, line, what);
+  message_ = line_refusal(file_name_, line, what);
 }
 
 void TariffFileReader::take_line(std::string_view line, int number) {
@@ -175,7 +171,7 @@ TariffFileResult TariffFileReader::finish(Tariff& tariff) {
   if (read_.tier_count == 0) return refuse_file(file_name_, "no tier line");
   if (minimum_line_ != 0 && maximum_line_ != 0 && read_.maximum < read_.minimum) {
     return TariffFileResult{
-        false, line_error(file_name_, maximum_line_, "maximum below the minimum"), {}};
+        false, line_refusal(file_name_, maximum_line_, "maximum below the minimum"), {}};
   }
   // Within a tier the commission never falls, as its rate is not negative;
   // where one tier gives way to the next, the next must not start lower.
@@ -186,7 +182,7 @@ TariffFileResult TariffFileReader::finish(Tariff& tariff) {
     if (starts < ended) {
       return TariffFileResult{
           false,
-          line_error(file_name_, tier_lines_[i], "tier starts below where the line before ended"),
+          line_refusal(file_name_, tier_lines_[i], "tier starts below where the line before ended"),
           {}};
     }
   }
@@ -211,7 +207,7 @@ std::optional<TariffFileResult> read_tariff_file(const std::string& path,
     case DataFileRead::cannot_open:
       return std::nullopt;
     case DataFileRead::too_large:
-      return refuse_file(file_name, "longer than 1 MiB");
+      return refuse_file(file_name, TOO_LARGE_REFUSAL);
     case DataFileRead::decided:
     case DataFileRead::whole_file:
       break;
@@ -226,7 +222,7 @@ TariffFileResult load_tariff_file(const std::string& path, Tariff& tariff) {
   if (std::optional<TariffFileResult> result = read_tariff_file(path, path, tariff)) {
     return *result;
   }
-  return TariffFileResult{false, "error : can't open " + path + "\n", {}};
+  return TariffFileResult{false, cannot_open_refusal(path), {}};
 }
 
 FoundTariff find_tariff(const DataFileSearch& where, Tariff& tariff) {
@@ -242,8 +238,7 @@ FoundTariff find_tariff(const DataFileSearch& where, Tariff& tariff) {
     return found;
   }
   // The first file found is the one taken, even when it cannot be read.
-  found.result =
-      TariffFileResult{false, "error : can't open " + std::string(TARIFF_FILE_NAME) + "\n",
-                       "kz97: cannot read " + *found.path + "\n"};
+  found.result = TariffFileResult{false, cannot_open_refusal(TARIFF_FILE_NAME),
+                                  "kz97: cannot read " + *found.path + "\n"};
   return found;
 }

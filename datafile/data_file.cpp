@@ -88,6 +88,19 @@ std::string search_hint(std::string_view name, const DataFileSearch& where) {
   return hint + "\n";
 }
 
+std::string file_refusal(std::string_view file_name, std::string_view what) {
+  return "error : " + std::string(file_name) + ": " + std::string(what) + "\n";
+}
+
+std::string line_refusal(std::string_view file_name, int line, std::string_view what) {
+  return "error : " + std::string(file_name) + " line " + std::to_string(line) + ": " +
+         std::string(what) + "\n";
+}
+
+std::string cannot_open_refusal(std::string_view file_name) {
+  return "error : can't open " + std::string(file_name) + "\n";
+}
+
 DataFileRead read_data_file(const std::string& path,
                             const std::function<bool(std::string_view chunk)>& consume,
                             size_t max_bytes) {

@@ -39,6 +39,15 @@ std::string search_hint(std::string_view name, const DataFileSearch& where);
 // still undecided after it is refused without reading further.
 constexpr size_t MAX_DATA_FILE_BYTES = size_t{1} << 20;
 
+// The refusals of a data file, each one line ending in "\n", in the one style
+// every file of the program is refused in: "error : NAME: what",
+// "error : NAME line N: what" and "error : can't open NAME".
+std::string file_refusal(std::string_view file_name, std::string_view what);
+std::string line_refusal(std::string_view file_name, int line, std::string_view what);
+std::string cannot_open_refusal(std::string_view file_name);
+// What a file still undecided after MAX_DATA_FILE_BYTES is refused as.
+constexpr std::string_view TOO_LARGE_REFUSAL = "longer than 1 MiB";
+
 enum class DataFileRead {
   decided,      // the reader had what it needed before the end of the file
   whole_file,   // read to its end

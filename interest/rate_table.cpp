@@ -42,12 +42,8 @@ bool read_number(std::string_view text, size_t& pos, int64_t& value) {
   return true;
 }
 
-std::string line_error(const std::string& file_name, int line, const char* what) {
-  return "error : " + file_name + " line " + std::to_string(line) + ": " + what + "\n";
-}
-
-RateFileResult refuse_file(const std::string& file_name, const char* what) {
-  return RateFileResult{false, "error : " + file_name + ": " + what + "\n", {}};
+RateFileResult refuse_file(const std::string& file_name, std::string_view what) {
+  return RateFileResult{false, file_refusal(file_name, what), {}};
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ void RateFileReader::take_pieces() {
 
 void RateFileReader::refuse(int line, const char* what) {
   refused_ = true;
-  message_ = line_error(file_name_, line, what);
+  message_ = line_refusal(file_name_, line, what);
 }
 
 void RateFileReader::take_piece(std::string_view piece, int line) {
@@ -157,7 +153,7 @@ std::optional<RateFileResult> read_rate_file(const std::string& path, const std:
     case DataFileRead::cannot_open:
       return std::nullopt;
     case DataFileRead::too_large:
-      return refuse_file(file_name, "longer than 1 MiB");
+      return refuse_file(file_name, TOO_LARGE_REFUSAL);
     case DataFileRead::decided:
     case DataFileRead::whole_file:
       break;
@@ -173,7 +169,7 @@ RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today
   if (std::optional<RateFileResult> result = read_rate_file(path, path, today, table, rules)) {
     return *result;
   }
-  return RateFileResult{false, "error : can't open " + path + "\n", {}};
+  return RateFileResult{false, cannot_open_refusal(path), {}};
 }
 
 RateFileResult load_rate_file(const std::string& path, const YearMonthDay& today,
@@ -188,7 +184,7 @@ RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& 
 
 RateFileResult load_rate_table(const DataFileSearch& where, const YearMonthDay& today,
                                RateTable& table, const RuleSet& rules) {
-  RateFileResult cannot_open{false, "error : can't open " + std::string(RATE_FILE_NAME) + "\n",
+  RateFileResult cannot_open{false, cannot_open_refusal(RATE_FILE_NAME),
                              search_hint(RATE_FILE_NAME, where)};
   const std::optional<std::string> path = find_data_file(RATE_FILE_NAME, where);
   if (!path) return cannot_open;
