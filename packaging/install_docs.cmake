@@ -38,7 +38,9 @@ function(kz_item subject out)
   set(line "  *")
   foreach(word IN LISTS words)
     string(LENGTH "${line} ${word}" length)
-    if(length GREATER 79 AND NOT line STREQUAL "  *" AND NOT line STREQUAL "   ")
+    # A word goes on the line it starts unless it would pass column 79 and
+    # the line holds a word already.
+    if(length GREATER 79 AND NOT line STREQUAL "  *")
       string(APPEND text "\n")
       set(line "   ")
       string(APPEND text "   ")
