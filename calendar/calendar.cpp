@@ -115,6 +115,11 @@ int32_t day_number(Date date) { return days_of(date); }
 
 Date date_of_day_number(int32_t day) { return date_of_days(day); }
 
+YearMonthDay parts_of_day_number(int32_t day) {
+  const Civil civil = civil_of_days(day + DAYS_BEFORE_1992);
+  return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
+}
+
 YearMonthDay parts_of(Date date) {
   if (is_plainly_within_month(date, 0, 0)) {
     return {date / 10000, date / 100 % 100, date % 100};
@@ -123,9 +128,11 @@ YearMonthDay parts_of(Date date) {
   return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
 }
 
-int16_t weekday_of(Date date) {
+int16_t weekday_of(Date date) { return weekday_of_day_number(days_of(date)); }
+
+int16_t weekday_of_day_number(int32_t day) {
   // 1992-01-01, day 1, was a Wednesday.
-  const int32_t shifted = days_of(date) + 2;
+  const int32_t shifted = day + 2;
   return static_cast<int16_t>(shifted - floor_div(shifted, 7) * 7);
 }
 

@@ -25,6 +25,11 @@ struct DayName {
 };
 extern const DayName day_names[7];
 
+// The weekdays the laws name, as weekday_of gives them.
+constexpr int16_t SUNDAY = 0;
+constexpr int16_t MONDAY = 1;
+constexpr int16_t SATURDAY = 6;
+
 // Length of the month (1 to 12) in that year; 0 for any other month.
 int16_t month_length(int32_t year, int16_t month);
 
@@ -37,8 +42,13 @@ Date date_of_day_number(int32_t day);
 // The parts of the real date a Date counts to (20060229 gives 2006, 3, 1).
 YearMonthDay parts_of(Date date);
 
+// The parts of the real date of a day number: of any Date's day number, and
+// of a few weeks either side.
+YearMonthDay parts_of_day_number(int32_t day);
+
 // 0 = Sunday ... 6 = Saturday.
 int16_t weekday_of(Date date);
+int16_t weekday_of_day_number(int32_t day);
 
 // The following and the preceding calendar day, as a real date.
 Date next_day(Date date);

@@ -36,10 +36,6 @@ constexpr std::array<uint8_t, LAST_OPEN_MMDD + 1> FIXED_CLOSURES = [] {
   return closures;
 }();
 
-constexpr int16_t SUNDAY = 0;
-constexpr int16_t MONDAY = 1;
-constexpr int16_t SATURDAY = 6;
-
 }  // namespace
 
 EquinoxDays equinox_days(int16_t year) {
@@ -50,10 +46,12 @@ EquinoxDays equinox_days(int16_t year) {
   return EquinoxDays{static_cast<int16_t>(vernal), static_cast<int16_t>(autumnal)};
 }
 
-bool is_business_day_1997(Date date) {
+namespace {
+
+// Whether the exchange trades on the date, its weekday given.
+bool trades_1997(Date date, int16_t weekday) {
   const int mmdd = date / 100 % 100 * 100 + date % 100;
   if (mmdd < FIRST_OPEN_MMDD || mmdd > LAST_OPEN_MMDD || mmdd == MAY_FOURTH) return false;
-  const int16_t weekday = weekday_of(date);
   if (weekday == SUNDAY || weekday == SATURDAY) return false;
 
   // A holiday that fell on Sunday closes the Monday after it.
@@ -67,4 +65,20 @@ bool is_business_day_1997(Date date) {
     if (mmdd == equinox || (weekday == MONDAY && mmdd - 1 == equinox)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool is_business_day_1997(Date date) { return trades_1997(date, weekday_of(date)); }
+
+uint64_t business_days_1997(int32_t first_day) {
+  uint64_t bits = 0;
+  Date date = date_of_day_number(first_day);
+  int16_t weekday = weekday_of_day_number(first_day);
+  for (int i = 0; i < 64; ++i) {
+    if (trades_1997(date, weekday)) bits |= uint64_t{1} << i;
+    date = next_day(date);
+    weekday = weekday == SATURDAY ? SUNDAY : static_cast<int16_t>(weekday + 1);
+  }
+  return bits;
 }

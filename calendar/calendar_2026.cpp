@@ -1,15 +1,13 @@
 #include "calendar/calendar_2026.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_1997.h"
 
 namespace {
-
-constexpr int16_t SUNDAY = 0;
-constexpr int16_t MONDAY = 1;
-constexpr int16_t SATURDAY = 6;
 
 // The year from which a substitute holiday moves on past further holidays
 // instead of falling on the Monday only.
@@ -70,60 +68,95 @@ bool is_named_holiday(const YearMonthDay& c, int16_t weekday) {
   }
 }
 
-// A day with its parts and weekday, so that a walk to its neighbours works
-// out neither again.
+// The days a holiday's neighbours are looked at over: a substitute walks
+// back over named holidays to the Sunday, a citizens' holiday looks at the
+// day after.
+constexpr int DAYS_BEFORE = MAX_SUBSTITUTE_DISTANCE;
+constexpr int DAYS_AFTER = 1;
+constexpr int MOST_DAYS = 64;
+
 struct Day {
-  Date date;
   YearMonthDay parts;
   int16_t weekday;
+  bool named;
 };
 
-Day day_of(Date date) { return {date, parts_of(date), weekday_of(date)}; }
-
-Day day_before(const Day& day) {
-  const Date date = previous_day(day.date);
-  return {date, parts_of(date), static_cast<int16_t>((day.weekday + 6) % 7)};
-}
-
-Day day_after(const Day& day) {
-  const Date date = next_day(day.date);
-  return {date, parts_of(date), static_cast<int16_t>((day.weekday + 1) % 7)};
-}
-
-bool is_named_holiday(const Day& day) { return is_named_holiday(day.parts, day.weekday); }
-
-bool is_substitute_holiday(const Day& day) {
-  if (day.parts.year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) {
-    return day.weekday == MONDAY && is_named_holiday(day_before(day));
+// The days from a day number on with their neighbours, each walked to once
+// from the day before: its parts and weekday, and whether the law names it.
+class DayRun {
+ public:
+  // The days `first` to `first` + count - 1, count at most MOST_DAYS.
+  DayRun(int32_t first, int count) {
+    YearMonthDay parts = parts_of_day_number(first - DAYS_BEFORE);
+    int16_t weekday = weekday_of_day_number(first - DAYS_BEFORE);
+    int16_t length = month_length(parts.year, static_cast<int16_t>(parts.month));
+    for (int i = 0; i < DAYS_BEFORE + count + DAYS_AFTER; ++i) {
+      days_[static_cast<size_t>(i)] = {parts, weekday, is_named_holiday(parts, weekday)};
+      weekday = weekday == SATURDAY ? SUNDAY : static_cast<int16_t>(weekday + 1);
+      if (++parts.day > length) {
+        parts.day = 1;
+        if (++parts.month > 12) {
+          parts.month = 1;
+          ++parts.year;
+        }
+        length = month_length(parts.year, static_cast<int16_t>(parts.month));
+      }
+    }
   }
-  // The first day after the Sunday holiday that the law does not name: walk
-  // back over named holidays to the Sunday.
-  Day back = day;
-  for (int step = 1; step <= MAX_SUBSTITUTE_DISTANCE; ++step) {
-    back = day_before(back);
-    if (!is_named_holiday(back)) return false;
-    if (back.weekday == SUNDAY) return true;
-  }
-  return false;
-}
 
-bool is_national_holiday(const Day& day) {
-  if (is_named_holiday(day)) return true;
-  if (is_substitute_holiday(day)) return true;
-  // Citizens' holiday.
-  return day.weekday != SUNDAY && is_named_holiday(day_before(day)) &&
-         is_named_holiday(day_after(day));
-}
+  // The i-th day of the run, 0 the first; its neighbours from -DAYS_BEFORE
+  // to DAYS_AFTER beyond the run.
+  const Day& operator[](int i) const { return days_[static_cast<size_t>(i + DAYS_BEFORE)]; }
+
+  bool is_substitute_holiday(int i) const {
+    const Day& day = (*this)[i];
+    if (day.parts.year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) {
+      return day.weekday == MONDAY && (*this)[i - 1].named;
+    }
+    // The first day after the Sunday holiday that the law does not name: walk
+    // back over named holidays to the Sunday.
+    for (int step = 1; step <= MAX_SUBSTITUTE_DISTANCE; ++step) {
+      const Day& back = (*this)[i - step];
+      if (!back.named) return false;
+      if (back.weekday == SUNDAY) return true;
+    }
+    return false;
+  }
+
+  bool is_national_holiday(int i) const {
+    const Day& day = (*this)[i];
+    if (day.named) return true;
+    if (is_substitute_holiday(i)) return true;
+    // Citizens' holiday.
+    return day.weekday != SUNDAY && (*this)[i - 1].named && (*this)[i + 1].named;
+  }
+
+  bool is_business_day(int i) const {
+    const Day& day = (*this)[i];
+    if (day.weekday == SUNDAY || day.weekday == SATURDAY) return false;
+    // The year-end closure: 31 December to 3 January.
+    const YearMonthDay& parts = day.parts;
+    if ((parts.month == 12 && parts.day == 31) || (parts.month == 1 && parts.day <= 3)) {
+      return false;
+    }
+    return !is_national_holiday(i);
+  }
+
+ private:
+  std::array<Day, DAYS_BEFORE + MOST_DAYS + DAYS_AFTER> days_{};
+};
 
 }  // namespace
 
-bool is_national_holiday(Date date) { return is_national_holiday(day_of(date)); }
+bool is_national_holiday(Date date) { return DayRun(day_number(date), 1).is_national_holiday(0); }
 
-bool is_business_day_2026(Date date) {
-  const Day day = day_of(date);
-  if (day.weekday == SUNDAY || day.weekday == SATURDAY) return false;
-  // The year-end closure: 31 December to 3 January.
-  const YearMonthDay& parts = day.parts;
-  if ((parts.month == 12 && parts.day == 31) || (parts.month == 1 && parts.day <= 3)) return false;
-  return !is_national_holiday(day);
+bool is_business_day_2026(Date date) { return DayRun(day_number(date), 1).is_business_day(0); }
+
+uint64_t business_days_2026(int32_t first_day) {
+  const DayRun run(first_day, MOST_DAYS);
+  uint64_t bits = 0;
+  for (int i = 0; i < MOST_DAYS; ++i) {
+    if (run.is_business_day(i)) bits |= uint64_t{1} << i;
+  }
+  return bits;
 }

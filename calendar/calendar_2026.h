@@ -5,6 +5,8 @@
 // settlement of the last days runs into January 2100).
 #pragma once
 
+#include <cstdint>
+
 #include "record/date.h"
 
 // The dates these rules cover.
@@ -22,3 +24,9 @@ bool is_national_holiday(Date date);
 // True if the exchange trades on that day: Monday to Friday, not a national
 // holiday, and not 31 December to 3 January.
 bool is_business_day_2026(Date date);
+
+// What is_business_day_2026 says of the 64 days from that day number on
+// (calendar.h's day numbers, of any Date), the first day the lowest bit:
+// the days are walked once together, each day's parts, weekday and named
+// holidays found once for it and its neighbours.
+uint64_t business_days_2026(int32_t first_day);

@@ -13,8 +13,15 @@
 
 namespace {
 
+// What a calendar law says of its days: of one Date, and of 64 days from a
+// day number on at once.
+struct LawDays {
+  bool (*is_business_day)(Date date);
+  uint64_t (*business_days)(int32_t first_day);
+};
+
 // Which days a law trades, one bit a day over the day numbers of the years
-// every position meets, each word of 64 days worked out from the law's own
+// every position meets, each word of 64 days taken from the law's own
 // business days the first time a day in it is asked about. Settlement and
 // the business day before are then a few operations on bits, not a walk
 // that works out every day's weekday and holidays afresh; the law stays the
@@ -22,7 +29,7 @@ namespace {
 // read lock-free, so that any thread may ask.
 class BusinessDayBits {
  public:
-  explicit constexpr BusinessDayBits(bool (*is_business_day)(Date)) : law_(is_business_day) {}
+  explicit constexpr BusinessDayBits(LawDays law) : law_(law) {}
 
   // The days `first` to `first` + 63 as bits, the first day the lowest; false
   // where they pass the table's day numbers.
@@ -34,6 +41,9 @@ class BusinessDayBits {
     if (shift != 0) bits |= word(index + 1) << (64 - shift);
     return true;
   }
+
+  // The law's own answer, for a day the bits do not hold.
+  bool is_business_day(Date date) const { return law_.is_business_day(date); }
 
  private:
   // Day numbers 0 to 40,959 (1991-12-31 to 2104-02-20): past both laws'
@@ -48,38 +58,35 @@ class BusinessDayBits {
   }
 
   [[gnu::noinline]] void fill(size_t at) {
-    uint64_t bits = 0;
-    Date date = date_of_day_number(static_cast<int32_t>(at) * 64);
-    for (int day = 0; day < 64; ++day, date = next_day(date)) {
-      if (law_(date)) bits |= uint64_t{1} << day;
-    }
-    words_[at].store(bits, std::memory_order_relaxed);
+    words_[at].store(law_.business_days(static_cast<int32_t>(at) * 64), std::memory_order_relaxed);
     filled_[at].store(true, std::memory_order_release);
   }
 
-  bool (*law_)(Date);
+  LawDays law_;
   std::array<std::atomic<uint64_t>, WORDS> words_{};
   std::array<std::atomic<bool>, WORDS> filled_{};
 };
 
-constinit BusinessDayBits bits_1997{is_business_day_1997};
-constinit BusinessDayBits bits_2026{is_business_day_2026};
+constinit BusinessDayBits bits_1997{{is_business_day_1997, business_days_1997}};
+constinit BusinessDayBits bits_2026{{is_business_day_2026, business_days_2026}};
 
 // What a calendar law contributes: its business days and its reach.
 struct Law {
-  bool (*is_business_day)(Date date);
-  int last_year;
   BusinessDayBits* bits;
+  int last_year;
+
+  // No day of a law the rules do not name trades.
+  bool is_business_day(Date date) const { return bits != nullptr && bits->is_business_day(date); }
 };
 
 Law law_of(const CalendarRules& rules) {
   switch (rules.law) {
     case CalendarLaw::EXCHANGE_1997:
-      return {is_business_day_1997, LAST_YEAR_1997, &bits_1997};
+      return {&bits_1997, LAST_YEAR_1997};
     case CalendarLaw::HOLIDAY_LAW_OF_EACH_YEAR:
-      return {is_business_day_2026, LAST_DATE_2026 / 10000, &bits_2026};
+      return {&bits_2026, LAST_DATE_2026 / 10000};
   }
-  return {[](Date) { return false; }, 0, nullptr};
+  return {nullptr, 0};
 }
 
 // A Date that names a real day. A law reads a Date's own month and day, so
