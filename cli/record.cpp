@@ -1,6 +1,6 @@
 #include "cli/record.h"
 
-#include <charconv>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,6 +34,11 @@ constexpr FieldValue dates(const RecordDate* first, int32_t count) {
   return {FieldValue::DATES, count, {}, first};
 }
 constexpr FieldValue none() { return {}; }
+
+// A figure of the record dates, given where record dates are.
+constexpr FieldValue if_held(const Calculation& c, FieldValue value) {
+  return c.position.hold.record_date_count > 0 ? value : none();
+}
 
 // A field of a record: its name, and how its value is taken from the
 // calculation.
@@ -89,21 +94,11 @@ constexpr Field FIELDS[] = {
     {"record_dates",
      [](C c) {
        const HoldInputs& h = c.position.hold;
-       return h.record_date_count > 0 ? dates(h.record_dates, h.record_date_count) : none();
+       return if_held(c, dates(h.record_dates, h.record_date_count));
      }},
-    {"rights_held",
-     [](C c) {
-       return c.position.hold.record_date_count > 0 ? number(c.figures.rights_held) : none();
-     }},
-    {"dividend_adjustment",
-     [](C c) {
-       return c.position.hold.record_date_count > 0 ? number(c.figures.dividend_adjustment)
-                                                    : none();
-     }},
-    {"transfer_fee",
-     [](C c) {
-       return c.position.hold.record_date_count > 0 ? number(c.figures.transfer_fee) : none();
-     }},
+    {"rights_held", [](C c) { return if_held(c, number(c.figures.rights_held)); }},
+    {"dividend_adjustment", [](C c) { return if_held(c, number(c.figures.dividend_adjustment)); }},
+    {"transfer_fee", [](C c) { return if_held(c, number(c.figures.transfer_fee)); }},
     {"premium_charge",
      [](C c) { return c.position.hold.premium_given ? number(c.figures.premium_charge) : none(); }},
     {"required_deposit",
@@ -149,8 +144,6 @@ namespace {
 // set's name, a side).
 constexpr size_t MAX_NUMBER = 21;
 constexpr size_t MAX_FIELD_TEXT = 20;
-// The digits of the widest magnitude, 2^64 - 1.
-constexpr size_t MAX_DIGITS = 20;
 
 // A record's length, beyond its error: every field at its longest with its
 // name and punctuation for JSON, and the line number before them.
@@ -161,143 +154,165 @@ constexpr size_t record_capacity() {
   return capacity + MAX_RECORD_DATES * 11;
 }
 
-// Writes a record into a buffer of its own, which goes onto the output whole:
-// a computed record has a bounded length.
-class RecordText {
- public:
-  void put(char c) { *end_++ = c; }
-  void put(std::string_view text) {
-    std::memcpy(end_, text.data(), text.size());
-    end_ += text.size();
-  }
-  void number(int64_t value) {
-    if (value < 0) put('-');
-    end_ = digits(end_, value < 0 ? 0 - static_cast<uint64_t>(value) : value);
-  }
-  // Whole yen as a whole number (2592), a price with tenths with its one
-  // decimal digit (2592.5): a number in JSON either way.
-  void price(int64_t tenths) { fixed(tenths, 1); }
-  // Hundredths with their two decimal digits where they are not whole
-  // (23.45, 0.05, 12.5 written 12.50), a whole number as it is.
-  void hundredths(int64_t value) { fixed(value, 2); }
-  // A number of units of 10^-places as a whole number where it is one, and
-  // with all its decimal places where it is not.
-  void fixed(int64_t value, int places) {
-    const uint64_t scale = places == 1 ? 10 : 100;
-    if (value < 0) put('-');
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
-    end_ = digits(end_, magnitude / scale);
-    if (magnitude % scale != 0) {
-      put('.');
-      for (uint64_t digit = scale / 10; digit > 0; digit /= 10) {
-        put(static_cast<char>('0' + magnitude / digit % 10));
-      }
-    }
-  }
-  // Every date a position holds has four digits in its year; the digits go
-  // in pairs through a local end, which a store of a char would otherwise
-  // make the compiler read again after each one.
-  void date(Date date) {
-    const int year = date / 10000;
-    char* end = end_;
-    if (year >= 1000 && year <= 9999) {
-      end = pair(end, year / 100);
-      end = pair(end, year % 100);
-    } else {
-      end = std::to_chars(end, end + MAX_NUMBER, year).ptr;
-    }
-    *end++ = '-';
-    end = pair(end, date / 100 % 100);
-    *end++ = '-';
-    end_ = pair(end, date % 100);
-  }
-  // A field's value; text and dates in quotes for JSON, nothing as null.
-  // Inlined where the field is written, where its kind is known.
-  [[gnu::always_inline]] void value(const FieldValue& value, bool json) {
-    switch (value.kind) {
-      case FieldValue::TEXT:
-        if (json) put('"');
-        put(value.text.substr(0, MAX_FIELD_TEXT));
-        if (json) put('"');
-        break;
-      case FieldValue::DATE:
-        if (json) put('"');
-        date(static_cast<Date>(value.number));
-        if (json) put('"');
-        break;
-      case FieldValue::NUMBER:
-        number(value.number);
-        break;
-      case FieldValue::PRICE:
-        price(value.number);
-        break;
-      case FieldValue::HUNDREDTHS:
-        hundredths(value.number);
-        break;
-      case FieldValue::TRUTH:
-        put(value.number != 0 ? "true" : "false");
-        break;
-      case FieldValue::DATES:
-        // Apart by ';', as a batch's cell gives them.
-        if (json) put('"');
-        for (int64_t i = 0; i < value.number; ++i) {
-          if (i > 0) put(';');
-          date(value.dates[i].date);
-        }
-        if (json) put('"');
-        break;
-      case FieldValue::NONE:
-        if (json) put("null");
-        break;
-    }
-  }
-  std::string_view text() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+// A record is written into a buffer of its bounded length, which goes onto
+// the output whole. Each writer takes where to write and returns where the
+// next text goes: the place stays in a register, where a member written
+// through a char pointer would be read again after every character.
+constexpr char PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
- private:
-  static constexpr char PAIRS[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  // The decimal digits of a magnitude, two at a time from the last, into a
-  // scratch of its own; then its widest number is copied whole, since the
-  // record has room for it at every number, and the end moves by the digits.
-  static char* digits(char* end, uint64_t value) {
-    if (value < 10) {
-      *end = static_cast<char>('0' + value);
-      return end + 1;
-    }
-    if (value < 100) {
-      std::memcpy(end, PAIRS + value * 2, 2);
-      return end + 2;
-    }
-    char scratch[2 * MAX_DIGITS];
-    char* first = scratch + MAX_DIGITS;
-    while (value >= 100) {
-      first -= 2;
-      std::memcpy(first, PAIRS + value % 100 * 2, 2);
-      value /= 100;
-    }
-    if (value >= 10) {
-      first -= 2;
-      std::memcpy(first, PAIRS + value * 2, 2);
-    } else {
-      *--first = static_cast<char>('0' + value);
-    }
-    std::memcpy(end, first, MAX_DIGITS);
-    return end + (scratch + MAX_DIGITS - first);
+// Two digits of 0 to 99, a date's month or day.
+char* put_pair(char* at, uint32_t value) {
+  std::memcpy(at, PAIRS + value * 2, 2);
+  return at + 2;
+}
+
+char* put_text(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The decimal digits of a magnitude, counted first so that they go where
+// they stand, from the last: four at a time, each four as two pairs.
+char* put_digits(char* at, uint64_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
   }
-  // Two digits of 0 to 99, a Date's month or day.
-  static char* pair(char* end, int value) {
-    if (value >= 0 && value <= 99) {
-      std::memcpy(end, PAIRS + static_cast<size_t>(value) * 2, 2);
-    } else {
-      end[0] = static_cast<char>('0' + value / 10);
-      end[1] = static_cast<char>('0' + value % 10);
-    }
-    return end + 2;
+  static constexpr uint64_t POWERS[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL,
+                                        10000000000000000000ULL};
+  // 1233 / 4096 is just below log10(2): the count is this or one more.
+  const int below = std::bit_width(value) * 1233 >> 12;
+  char* const end = at + below + (value >= POWERS[below] ? 1 : 0);
+  char* digit = end;
+  // Wide magnitudes are rare: their first fours divide in 64 bits, the rest
+  // of every number in 32, with fewer instructions.
+  const auto put_four = [&digit](uint32_t four) {
+    digit -= 4;
+    put_pair(digit, four / 100);
+    put_pair(digit + 2, four % 100);
+  };
+  while (value > UINT32_MAX) {
+    put_four(static_cast<uint32_t>(value % 10000));
+    value /= 10000;
   }
-  char text_[record_capacity()];
-  char* end_ = text_;
+  auto rest = static_cast<uint32_t>(value);
+  while (rest >= 10000) {
+    put_four(rest % 10000);
+    rest /= 10000;
+  }
+  if (rest >= 100) {
+    digit -= 2;
+    put_pair(digit, rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    put_pair(digit - 2, rest);
+  } else {
+    digit[-1] = static_cast<char>('0' + rest);
+  }
+  return end;
+}
+
+char* put_number(char* at, int64_t value) {
+  if (value < 0) *at++ = '-';
+  return put_digits(at, value < 0 ? 0 - static_cast<uint64_t>(value) : value);
+}
+
+// A number of units of 10^-places as a whole number where it is one, and
+// with all its decimal places where it is not: a price with its tenth
+// (2592.5, 2592 where whole), hundredths with both digits (12.50).
+char* put_fixed(char* at, int64_t value, int places) {
+  const uint64_t scale = places == 1 ? 10 : 100;
+  if (value < 0) *at++ = '-';
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
+  at = put_digits(at, magnitude / scale);
+  const auto fraction = static_cast<uint32_t>(magnitude % scale);
+  if (fraction == 0) return at;
+  *at++ = '.';
+  if (places == 1) {
+    *at = static_cast<char>('0' + fraction);
+    return at + 1;
+  }
+  return put_pair(at, fraction);
+}
+
+// Every date a position holds has four digits in its year.
+char* put_date(char* at, Date date) {
+  const int32_t year = date / 10000;
+  if (year >= 1000 && year <= 9999) {
+    at = put_pair(at, static_cast<uint32_t>(year / 100));
+    at = put_pair(at, static_cast<uint32_t>(year % 100));
+  } else {
+    at = put_number(at, year);
+  }
+  *at++ = '-';
+  at = put_pair(at, static_cast<uint32_t>(date / 100 % 100));
+  *at++ = '-';
+  return put_pair(at, static_cast<uint32_t>(date % 100));
+}
+
+// A field's value; text and dates in quotes for JSON, nothing as null.
+// Inlined where the field is written, where its kind is known.
+[[gnu::always_inline]] inline char* put_value(char* at, const FieldValue& value, bool json) {
+  switch (value.kind) {
+    case FieldValue::TEXT:
+      if (json) *at++ = '"';
+      at = put_text(at, value.text.substr(0, MAX_FIELD_TEXT));
+      if (json) *at++ = '"';
+      return at;
+    case FieldValue::DATE:
+      if (json) *at++ = '"';
+      at = put_date(at, static_cast<Date>(value.number));
+      if (json) *at++ = '"';
+      return at;
+    case FieldValue::NUMBER:
+      return put_number(at, value.number);
+    case FieldValue::PRICE:
+      return put_fixed(at, value.number, 1);
+    case FieldValue::HUNDREDTHS:
+      return put_fixed(at, value.number, 2);
+    case FieldValue::TRUTH:
+      return put_text(at, value.number != 0 ? "true" : "false");
+    case FieldValue::DATES:
+      // Apart by ';', as a batch's cell gives them.
+      if (json) *at++ = '"';
+      for (int64_t i = 0; i < value.number; ++i) {
+        if (i > 0) *at++ = ';';
+        at = put_date(at, value.dates[i].date);
+      }
+      if (json) *at++ = '"';
+      return at;
+    case FieldValue::NONE:
+      return json ? put_text(at, "null") : at;
+  }
+  return at;
+}
+
+// The buffer a record is written into.
+struct RecordText {
+  char text[record_capacity()];
+  std::string_view up_to(const char* end) const { return {text, static_cast<size_t>(end - text)}; }
 };
 
 // Writes every field, or every field empty for a refused line, through one
@@ -319,36 +334,37 @@ template <typename Sink>
   each_field(c, sink, std::make_index_sequence<std::size(FIELDS)>());
 }
 
+// Each sink holds where the next field goes.
 class CsvSink {
  public:
-  explicit CsvSink(RecordText& out) : out_(out) {}
+  // The fields follow what the record already holds: nothing, or "N,".
+  explicit CsvSink(char* at) : at(at) {}
   [[gnu::always_inline]] void put(std::string_view, const FieldValue& value) {
-    if (started_) out_.put(',');
+    if (started_) *at++ = ',';
     started_ = true;
-    out_.value(value, false);
+    at = put_value(at, value, false);
   }
+  char* at;
 
  private:
-  RecordText& out_;
   bool started_ = false;
 };
 
 class JsonSink {
  public:
-  // The record already holds what comes before the figures: "{" or
-  // "{"line":N".
-  JsonSink(RecordText& out, bool first) : out_(out), first_(first) {}
+  // The fields follow what the record already holds: "{" or "{"line":N".
+  JsonSink(char* at, bool first) : at(at), first_(first) {}
   [[gnu::always_inline]] void put(std::string_view name, const FieldValue& value) {
-    if (!first_) out_.put(',');
+    if (!first_) *at++ = ',';
     first_ = false;
-    out_.put('"');
-    out_.put(name);
-    out_.put("\":");
-    out_.value(value, true);
+    *at++ = '"';
+    at = put_text(at, name);
+    at = put_text(at, "\":");
+    at = put_value(at, value, true);
   }
+  char* at;
 
  private:
-  RecordText& out_;
   bool first_;
 };
 
@@ -412,37 +428,37 @@ std::string shown_value(std::string_view value) {
 
 void append_csv_record(std::string& out, const Calculation& calculation) {
   RecordText record;
-  CsvSink sink(record);
+  CsvSink sink(record.text);
   each_field(&calculation, sink);
-  record.put('\n');
-  out.append(record.text());
+  *sink.at++ = '\n';
+  out.append(record.up_to(sink.at));
 }
 
 void append_json_record(std::string& out, const Calculation& calculation) {
   RecordText record;
-  record.put('{');
-  JsonSink sink(record, true);
+  record.text[0] = '{';
+  JsonSink sink(record.text + 1, true);
   each_field(&calculation, sink);
-  record.put("}\n");
-  out.append(record.text());
+  out.append(record.up_to(put_text(sink.at, "}\n")));
 }
 
 void append_batch_csv_record(std::string& out, int64_t line, const Calculation* calculation,
                              std::string_view error) {
   RecordText record;
-  record.number(line);
-  record.put(',');
-  CsvSink sink(record);
+  char* at = put_number(record.text, line);
+  *at++ = ',';
+  CsvSink sink(at);
   each_field(calculation, sink);
-  record.put(',');
+  at = sink.at;
+  *at++ = ',';
   // The error is the one part of unbounded length; a computed line has none,
   // and its record goes onto the output in one piece.
   if (error.empty()) {
-    record.put('\n');
-    out.append(record.text());
+    *at++ = '\n';
+    out.append(record.up_to(at));
     return;
   }
-  out.append(record.text());
+  out.append(record.up_to(at));
   append_csv_text(out, error);
   out.push_back('\n');
 }
@@ -450,17 +466,14 @@ void append_batch_csv_record(std::string& out, int64_t line, const Calculation* 
 void append_batch_json_record(std::string& out, int64_t line, const Calculation* calculation,
                               std::string_view error) {
   RecordText record;
-  record.put("{\"line\":");
-  record.number(line);
-  JsonSink sink(record, false);
+  JsonSink sink(put_number(put_text(record.text, "{\"line\":"), line), false);
   each_field(calculation, sink);
-  record.put(",\"error\":");
+  char* const at = put_text(sink.at, ",\"error\":");
   if (error.empty()) {
-    record.put("null}\n");
-    out.append(record.text());
+    out.append(record.up_to(put_text(at, "null}\n")));
     return;
   }
-  out.append(record.text());
+  out.append(record.up_to(at));
   append_json_text(out, error);
   out.append("}\n");
 }
