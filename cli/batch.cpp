@@ -25,37 +25,34 @@ static_assert(std::size(FIELD_NAMES) == static_cast<size_t>(InputField::YTD_PROF
 static_assert(std::size(FIELD_NAMES) == MAX_BATCH_COLUMNS);
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// Splits a line into CSV fields: commas separate them, a field may be quoted
+// Splits a line into CSV fields and hands each to take(index, field), for
+// the first MAX_FIELDS of them: commas separate them, a field may be quoted
 // ("1,000"), a doubled quote in it stands for one. Returns the number of
 // fields found (counting on past MAX_FIELDS), or -1 for a quote that does
 // not close or is followed by something other than a comma.
-int split_fields(std::string_view line, std::string_view (&fields)[MAX_FIELDS],
-                 std::string (&unquoted)[MAX_FIELDS]) {
+template <typename Take>
+int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Take take) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   int count = 0;
-  size_t i = 0;
   while (true) {
+    while (at < end && blank(*at)) ++at;
     std::string_view field;
-    size_t start = i;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-    if (start < line.size() && line[start] == '"') {
-      size_t j = start + 1;
+    if (at < end && *at == '"') {
+      const std::string_view rest(at, static_cast<size_t>(end - at));
+      size_t j = 1;
       bool doubled = false;
       while (true) {
-        const size_t quote = line.find('"', j);
-        if (quote == line.npos) return -1;
-        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+        const size_t quote = rest.find('"', j);
+        if (quote == rest.npos) return -1;
+        if (quote + 1 < rest.size() && rest[quote + 1] == '"') {
           doubled = true;
           j = quote + 2;
           continue;
         }
-        field = line.substr(start + 1, quote - start - 1);
-        i = quote + 1;
+        field = rest.substr(1, quote - 1);
+        at += quote + 1;
         break;
       }
       if (doubled && count < MAX_FIELDS) {
@@ -67,25 +64,29 @@ int split_fields(std::string_view line, std::string_view (&fields)[MAX_FIELDS],
         }
         field = plain;
       }
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i < line.size() && line[i] != ',') return -1;
+      while (at < end && blank(*at)) ++at;
+      if (at < end && *at != ',') return -1;
     } else {
       // Fields are short: a plain scan beats a search call for each.
-      size_t comma = start;
-      while (comma < line.size() && line[comma] != ',') ++comma;
-      size_t end = comma;
-      while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-      field = std::string_view(line.data() + start, end - start);
-      i = comma;
+      const char* const start = at;
+      while (at < end && *at != ',') ++at;
+      const char* last = at;
+      while (last > start && blank(last[-1])) --last;
+      field = std::string_view(start, static_cast<size_t>(last - start));
     }
-    if (count < MAX_FIELDS) fields[count] = field;
+    if (count < MAX_FIELDS) take(count, field);
     ++count;
-    if (i >= line.size()) return count;
-    ++i;  // the comma
+    if (at == end) return count;
+    ++at;  // the comma
   }
 }
 
-bool is_blank(std::string_view line) { return trimmed(line).empty(); }
+bool is_blank(std::string_view line) {
+  for (const char c : line) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
 
 // A header's name, in capitals or not.
 bool names(std::string_view field, std::string_view name) {
@@ -101,14 +102,15 @@ bool names(std::string_view field, std::string_view name) {
 
 bool BatchReader::take_header(std::string_view line) {
   std::string_view fields[MAX_FIELDS];
-  std::string unquoted[MAX_FIELDS];
-  const int count = split_fields(line, fields, unquoted);
+  const int count =
+      split_fields(line, unquoted_, [&](int i, std::string_view field) { fields[i] = field; });
   if (count < FIELD_COUNT || count > MAX_FIELDS) return false;
   for (int i = 0; i < FIELD_COUNT; ++i) {
     if (!names(fields[i], FIELD_NAMES[i])) return false;
   }
-  int column[MAX_FIELDS];
-  for (int& c : column) c = -1;
+  // The columns are read into column_text_ as they come: a header refused
+  // stops the batch, so that no line reads them.
+  bool named_before[MAX_FIELDS] = {};
   for (int i = FIELD_COUNT; i < count; ++i) {
     int named = -1;
     for (int f = FIELD_COUNT; f < MAX_FIELDS; ++f) {
@@ -117,12 +119,12 @@ bool BatchReader::take_header(std::string_view line) {
     // Each only under rules that name it, and only once.
     const bool margin_term = named == static_cast<int>(InputField::MARGIN) ||
                              named == static_cast<int>(InputField::TICKS);
-    if (named < 0 || column[named] >= 0) return false;
+    if (named < 0 || named_before[named]) return false;
     if (margin_term ? !rules_.margin.terms_named : !rules_.hold.named) return false;
-    column[named] = i;
+    named_before[named] = true;
+    column_text_[i] = INPUT_TEXTS[named];
   }
   columns_ = count;
-  for (int f = 0; f < MAX_FIELDS; ++f) column_[f] = column[f];
   return true;
 }
 
@@ -150,8 +152,11 @@ void BatchReader::refuse(std::string_view error, std::string& out, std::string& 
 }
 
 void BatchReader::take_position(std::string_view line, std::string& out, std::string& err) {
-  std::string_view fields[MAX_FIELDS];
-  const int count = split_fields(line, fields, unquoted_);
+  // The line is split once, each field into its input's place.
+  PositionText text;
+  const int count = split_fields(line, unquoted_, [&](int i, std::string_view field) {
+    if (i < columns_) text.*column_text_[i] = field;
+  });
   if (count < 0) {
     refuse("a quoted field is not closed, or is followed by more than a comma", out, err);
     return;
@@ -167,24 +172,8 @@ void BatchReader::take_position(std::string_view line, std::string& out, std::st
   }
   // A term left out or empty is the options' one; a hold's input left out
   // is not given.
-  const auto term = [&](InputField field, std::string_view given = {}) {
-    const int column = column_[static_cast<int>(field)];
-    return column >= 0 && column < count && !fields[column].empty() ? fields[column] : given;
-  };
-  const PositionText text{fields[0],
-                          fields[1],
-                          fields[2],
-                          fields[3],
-                          fields[4],
-                          fields[5],
-                          term(InputField::MARGIN, margin_),
-                          term(InputField::TICKS, ticks_),
-                          term(InputField::RECORD_DATE),
-                          term(InputField::DIVIDEND),
-                          term(InputField::PREMIUM),
-                          term(InputField::DEPOSIT),
-                          term(InputField::MAINTENANCE),
-                          term(InputField::YTD_PROFIT)};
+  if (text.margin.empty()) text.margin = margin_;
+  if (text.ticks.empty()) text.ticks = ticks_;
   const Calculation calculation = calculate(text, rates_, rules_, today_, &premises_);
   if (!calculation.ok) {
     refuse(std::string(FIELD_NAMES[static_cast<int>(calculation.field)]) + " \"" +
@@ -304,9 +293,12 @@ int output_failed(int error_fd) {
 int run_batch(const Options& options, const RateTable& rates, const RuleSet& rules,
               const YearMonthDay& today, BatchFiles files) {
   BatchReader reader(*options.format, rates, rules, today, options.margin, options.ticks);
-  std::string out;
-  std::string err;
   std::vector<char> buffer(size_t{1} << 16);
+  // Room for the records of a piece of positions (some 40 bytes a line, some
+  // 300 a record), so that the output is not copied as it grows.
+  std::string out;
+  out.reserve(buffer.size() * 8);
+  std::string err;
   while (!reader.header_refused()) {
     const ssize_t got = ::read(files.input, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;

@@ -74,10 +74,12 @@ class BatchReader {
   YearMonthDay today_;
   std::string margin_;
   std::string ticks_;
-  // The header's columns, and where it has each input after the six, by
-  // InputField (-1: not).
+  // The header's columns, and the input each gives: the six in their order,
+  // then those the header names.
   int columns_ = 6;
-  int column_[MAX_BATCH_COLUMNS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::string_view PositionText::*column_text_[MAX_BATCH_COLUMNS] = {
+      INPUT_TEXTS[0], INPUT_TEXTS[1], INPUT_TEXTS[2],
+      INPUT_TEXTS[3], INPUT_TEXTS[4], INPUT_TEXTS[5]};
   int64_t line_number_ = 0;
   // The start of a line whose end has not come yet: at most MAX_BATCH_LINE
   // bytes and a CR.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,15 @@ struct PositionText {
   std::string_view maintenance = {};
   std::string_view ytd_profit = {};
 };
+
+// Each input's text in a PositionText, in the order of InputField.
+inline constexpr std::string_view PositionText::*INPUT_TEXTS[] = {
+    &PositionText::side,        &PositionText::open_date,  &PositionText::open_price,
+    &PositionText::shares,      &PositionText::close_date, &PositionText::close_price,
+    &PositionText::margin,      &PositionText::ticks,      &PositionText::record_dates,
+    &PositionText::dividends,   &PositionText::premium,    &PositionText::deposit,
+    &PositionText::maintenance, &PositionText::ytd_profit};
+static_assert(std::size(INPUT_TEXTS) == static_cast<size_t>(InputField::YTD_PROFIT) + 1);
 
 struct Calculation {
   bool ok = false;
