@@ -13,48 +13,50 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Dates written out in full are taken from 1995, as typed ones are, and only
 // as far as the calendar reaches: the 16-bit day numbers from 1992 of the
 // 1997 calendar, the holiday law up to 2099 of today's.
 constexpr int FIRST_YEAR = 1995;
 
-Date full_date(int64_t year, int64_t month, int64_t day, const CalendarRules& calendar) {
+Date full_date(int32_t year, int32_t month, int32_t day, const CalendarRules& calendar) {
   if (year < FIRST_YEAR || year > last_calendar_year(calendar) || month < 1 || month > 12) return 0;
-  if (day < 1 ||
-      (day > 28 && day > month_length(static_cast<int32_t>(year), static_cast<int16_t>(month))))
-    return 0;
-  return static_cast<Date>(year * 10000 + month * 100 + day);
+  if (day < 1 || (day > 28 && day > month_length(year, static_cast<int16_t>(month)))) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+// The value of a digit, or 10 and more for any other character.
+uint32_t digit_of(char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0'; }
+
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (digit_of(c) > 9) return false;
+  }
+  return !text.empty();
 }
 
 int64_t digits_value(std::string_view digits) {
   int64_t value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
+  for (const char c : digits) value = value * 10 + digit_of(c);
   return value;
-}
-
-bool all_digits(std::string_view text) {
-  for (const char c : text) {
-    if (!is_digit(c)) return false;
-  }
-  return !text.empty();
 }
 
 }  // namespace
 
 bool parse_count(std::string_view text, int64_t& number) {
-  if (text.empty()) return false;
   // Up to 18 plain digits, the common case, cannot pass the largest number.
-  if (text.size() <= 18) {
+  if (!text.empty() && text.size() <= 18) {
     int64_t value = 0;
-    size_t i = 0;
-    while (i < text.size() && is_digit(text[i])) value = value * 10 + (text[i++] - '0');
-    if (i == text.size()) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (uint32_t digit = 0; at < end && (digit = digit_of(*at)) <= 9; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == end) {
       number = value;
       return true;
     }
   }
+  if (text.empty()) return false;
   // Commas only between groups of three digits, the first of one to three.
   const size_t first_comma = text.find(',');
   if (first_comma != text.npos) {
@@ -67,8 +69,8 @@ bool parse_count(std::string_view text, int64_t& number) {
   int64_t value = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == ',' && first_comma != text.npos && (i - first_comma) % 4 == 0) continue;
-    if (!is_digit(text[i])) return false;
-    const int digit = text[i] - '0';
+    const uint32_t digit = digit_of(text[i]);
+    if (digit > 9) return false;
     value = value > (MAX - digit) / 10 ? MAX : value * 10 + digit;
   }
   number = value;
@@ -76,17 +78,12 @@ bool parse_count(std::string_view text, int64_t& number) {
 }
 
 bool parse_price_text(std::string_view text, const RuleSet& rules, Price& price) {
-  // Plain digits, the common case, without a search for the point.
-  if (!text.empty() && text.size() <= 18) {
-    int64_t whole = 0;
-    size_t i = 0;
-    while (i < text.size() && is_digit(text[i])) whole = whole * 10 + (text[i++] - '0');
-    if (i == text.size()) return price_of_entry(whole, nullptr, rules, price);
-  }
-  const size_t point = text.find('.');
+  // A whole number of yen, as a count is written; or with a point and its
+  // tenth where the rules take one.
   int64_t whole = 0;
-  if (!parse_count(text.substr(0, point), whole)) return false;
-  if (point == text.npos) return price_of_entry(whole, nullptr, rules, price);
+  if (parse_count(text, whole)) return price_of_entry(whole, nullptr, rules, price);
+  const size_t point = text.find('.');
+  if (point == text.npos || !parse_count(text.substr(0, point), whole)) return false;
   const std::string_view fraction = text.substr(point + 1);
   return price_of_entry(whole, &fraction, rules, price);
 }
@@ -116,18 +113,22 @@ bool parse_signed_count(std::string_view text, int64_t& number) {
 Date parse_date_text(std::string_view text, const YearMonthDay& today, const RuleSet& rules) {
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     const char* d = text.data();
-    if (is_digit(d[0]) && is_digit(d[1]) && is_digit(d[2]) && is_digit(d[3]) && is_digit(d[5]) &&
-        is_digit(d[6]) && is_digit(d[8]) && is_digit(d[9])) {
-      const int64_t year =
-          ((d[0] - '0') * 10 + (d[1] - '0')) * 100 + (d[2] - '0') * 10 + (d[3] - '0');
-      return full_date(year, (d[5] - '0') * 10 + (d[6] - '0'), (d[8] - '0') * 10 + (d[9] - '0'),
+    const uint32_t y0 = digit_of(d[0]), y1 = digit_of(d[1]), y2 = digit_of(d[2]);
+    const uint32_t y3 = digit_of(d[3]), m0 = digit_of(d[5]), m1 = digit_of(d[6]);
+    const uint32_t d0 = digit_of(d[8]), d1 = digit_of(d[9]);
+    // Every one a digit, tested at once.
+    if ((y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (m0 <= 9) & (m1 <= 9) & (d0 <= 9) &
+        (d1 <= 9)) {
+      return full_date(static_cast<int32_t>(((y0 * 10 + y1) * 10 + y2) * 10 + y3),
+                       static_cast<int32_t>(m0 * 10 + m1), static_cast<int32_t>(d0 * 10 + d1),
                        rules.calendar);
     }
   }
   if (!all_digits(text)) return 0;
   if (text.size() == 8) {
     const int64_t value = digits_value(text);
-    return full_date(value / 10000, value / 100 % 100, value % 100, rules.calendar);
+    return full_date(static_cast<int32_t>(value / 10000), static_cast<int32_t>(value / 100 % 100),
+                     static_cast<int32_t>(value % 100), rules.calendar);
   }
   int64_t number = 0;
   parse_count(text, number);
@@ -136,25 +137,23 @@ Date parse_date_text(std::string_view text, const YearMonthDay& today, const Rul
 
 namespace {
 
-Calculation refused(InputField field, std::string_view value, std::string reason) {
-  Calculation c;
+// A refusal is set on the calculation being worked out, which is returned
+// as it stands: the field that the form's walk would refuse, and why.
+void refuse(Calculation& c, InputField field, std::string_view value, std::string reason) {
   c.field = field;
   c.value = value;
   c.reason = std::move(reason);
-  return c;
 }
 
-Calculation refused(InputField field, std::string_view value, Refusal refusal, const RuleSet& rules,
-                    Date date = 0) {
-  return refused(field, value,
-                 refusal_reason(refusal, date, rules.amount_limit(), 0, rules.share_unit));
+void refuse(Calculation& c, InputField field, std::string_view value, Refusal refusal,
+            const RuleSet& rules, Date date = 0) {
+  refuse(c, field, value, refusal_reason(refusal, date, rules.amount_limit(), 0, rules.share_unit));
 }
 
 // A price refused, with the step of its band where it is off its step.
-Calculation refused_price(InputField field, std::string_view value, Refusal refusal, Price price,
-                          const PriceSteps& steps, const RuleSet& rules) {
-  return refused(field, value,
-                 refusal_reason(refusal, 0, rules.amount_limit(), step_at(steps, price)));
+void refuse_price(Calculation& c, InputField field, std::string_view value, Refusal refusal,
+                  Price price, const PriceSteps& steps, const RuleSet& rules) {
+  refuse(c, field, value, refusal_reason(refusal, 0, rules.amount_limit(), step_at(steps, price)));
 }
 
 // Calls take(item, index) for each item of a list apart by ';' (none for an
@@ -177,11 +176,12 @@ const std::string LIMIT_TEXT = "1,000,000,000 yen";
 
 // The hold's inputs, after the position's own: false with the refusal set
 // where one is refused.
-bool read_hold(const PositionText& text, Position& p, const RuleSet& rules,
-               const YearMonthDay& today, Calculation& refusal) {
-  HoldInputs& hold = p.hold;
-  const auto refuse = [&](InputField field, std::string_view value, std::string reason) {
-    refusal = refused(field, value, std::move(reason));
+bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
+               const YearMonthDay& today) {
+  const Position& p = c.position;
+  HoldInputs& hold = c.position.hold;
+  const auto refuse = [&c](InputField field, std::string_view value, std::string reason) {
+    ::refuse(c, field, value, std::move(reason));
     return false;
   };
   const bool dates_read = each_item(text.record_dates, [&](std::string_view item, int32_t) {
@@ -279,17 +279,18 @@ bool read_hold(const PositionText& text, Position& p, const RuleSet& rules,
 
 }  // namespace
 
-Calculation calculate(const PositionText& text, const RateTable& rates, const RuleSet& rules,
-                      const YearMonthDay& today, const SearchPremises* premises) {
-  Calculation c;
-  c.rules = &rules;
+namespace {
+
+// Works the calculation out in place, or stops at its refusal.
+void work_out(const PositionText& text, const RateTable& rates, const RuleSet& rules,
+              const YearMonthDay& today, const SearchPremises* premises, Calculation& c) {
   Position& p = c.position;
   if (text.side == "buy") {
     p.side = SIDE_BUY;
   } else if (text.side == "sell") {
     p.side = SIDE_SELL;
   } else {
-    return refused(InputField::SIDE, text.side, "not buy or sell");
+    return refuse(c, InputField::SIDE, text.side, "not buy or sell");
   }
 
   // The terms of the whole position, as the form has them before its walk.
@@ -297,15 +298,16 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
     if (!text.margin.empty()) {
       const MarginKind* margin = value_named(MARGIN_KINDS, text.margin);
       if (margin == nullptr) {
-        return refused(InputField::MARGIN, text.margin,
-                       "not " + names_of(MARGIN_KINDS, ", ", " or "));
+        return refuse(c, InputField::MARGIN, text.margin,
+                      "not " + names_of(MARGIN_KINDS, ", ", " or "));
       }
       p.margin = *margin;
     }
     if (!text.ticks.empty()) {
       const TickTable* ticks = value_named(TICK_TABLES, text.ticks);
       if (ticks == nullptr) {
-        return refused(InputField::TICKS, text.ticks, "not " + names_of(TICK_TABLES, ", ", " or "));
+        return refuse(c, InputField::TICKS, text.ticks,
+                      "not " + names_of(TICK_TABLES, ", ", " or "));
       }
       p.ticks = *ticks;
     }
@@ -315,7 +317,7 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   const Date open_date = parse_date_text(text.open_date, today, rules);
   const TradeDateCheck open_check = check_open_trade_date(open_date, rates, rules);
   if (open_check.refusal != Refusal::NONE) {
-    return refused(InputField::OPEN_DATE, text.open_date, open_check.refusal, rules, open_date);
+    return refuse(c, InputField::OPEN_DATE, text.open_date, open_check.refusal, rules, open_date);
   }
   p.open_trade_date = open_date;
   p.open_settle_date = open_check.settle_date;
@@ -323,20 +325,20 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   const PriceSteps& steps = price_steps_of(p, rules);
   Price open_price;
   if (!parse_price_text(text.open_price, rules, open_price)) {
-    return refused(InputField::OPEN_PRICE, text.open_price, Refusal::NOT_A_NUMBER, rules);
+    return refuse(c, InputField::OPEN_PRICE, text.open_price, Refusal::NOT_A_NUMBER, rules);
   }
   if (const Refusal r = check_open_price(open_price, steps, rules); r != Refusal::NONE) {
-    return refused_price(InputField::OPEN_PRICE, text.open_price, r, open_price, steps, rules);
+    return refuse_price(c, InputField::OPEN_PRICE, text.open_price, r, open_price, steps, rules);
   }
   p.open_price = open_price;
 
   int64_t typed_shares = 0;
   if (!text.shares.empty() && !parse_count(text.shares, typed_shares)) {
-    return refused(InputField::SHARES, text.shares, Refusal::NOT_A_NUMBER, rules);
+    return refuse(c, InputField::SHARES, text.shares, Refusal::NOT_A_NUMBER, rules);
   }
   const int64_t shares = shares_of_entry(typed_shares, rules);
   if (const Refusal r = check_shares(shares, p.open_price, rules); r != Refusal::NONE) {
-    return refused(InputField::SHARES, text.shares, r, rules);
+    return refuse(c, InputField::SHARES, text.shares, r, rules);
   }
   p.shares = static_cast<int32_t>(shares);
 
@@ -344,8 +346,8 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   const TradeDateCheck close_check = check_close_trade_date(p, close_date, rates, rules);
   if (close_check.refusal != Refusal::NONE) {
     // The last day is the date a refusal after it names.
-    return refused(
-        InputField::CLOSE_DATE, text.close_date, close_check.refusal, rules,
+    return refuse(
+        c, InputField::CLOSE_DATE, text.close_date, close_check.refusal, rules,
         close_check.refusal == Refusal::AFTER_LAST_DAY ? close_check.last_day : close_date);
   }
   p.close_trade_date = close_date;
@@ -354,18 +356,15 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
 
   Price close_price;
   if (!parse_price_text(text.close_price, rules, close_price)) {
-    return refused(InputField::CLOSE_PRICE, text.close_price, Refusal::NOT_A_NUMBER, rules);
+    return refuse(c, InputField::CLOSE_PRICE, text.close_price, Refusal::NOT_A_NUMBER, rules);
   }
   if (const Refusal r = check_close_price(close_price, p.shares, steps, rules);
       r != Refusal::NONE) {
-    return refused_price(InputField::CLOSE_PRICE, text.close_price, r, close_price, steps, rules);
+    return refuse_price(c, InputField::CLOSE_PRICE, text.close_price, r, close_price, steps, rules);
   }
   p.close_price = close_price;
 
-  if (rules.hold.named) {
-    Calculation refusal;
-    if (!read_hold(text, p, rules, today, refusal)) return refusal;
-  }
+  if (rules.hold.named && !read_hold(text, c, rules, today)) return;
 
   const PositionFormula formula(p, rates, rules);
   c.figures = formula.figures_at(p.close_price);
@@ -373,5 +372,15 @@ Calculation calculate(const PositionText& text, const RateTable& rates, const Ru
   c.break_even =
       premises != nullptr ? find_break_even(formula, *premises) : find_break_even(formula);
   c.ok = true;
+}
+
+}  // namespace
+
+// One object, worked out where it is returned.
+Calculation calculate(const PositionText& text, const RateTable& rates, const RuleSet& rules,
+                      const YearMonthDay& today, const SearchPremises* premises) {
+  Calculation c;
+  c.rules = &rules;
+  work_out(text, rates, rules, today, premises, c);
   return c;
 }
