@@ -11,9 +11,10 @@ const DayName day_names[7] = {
 
 namespace {
 
-// Every quantity fits 32 bits: a 32-bit Date's year reaches 214,748, and its
-// day number some 78 million either side of 1992.
-constexpr int32_t floor_div(int32_t a, int32_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+// A 32-bit Date's year reaches 214,748, and its day number some 78 million
+// either side of 1992, which 32 bits hold; a count of months on from such a
+// date may pass them, so the division is 64-bit.
+constexpr int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
 
 bool is_leap_year(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -24,7 +25,7 @@ constexpr int32_t DAYS_PER_ERA = 146097;
 
 constexpr int32_t days_of_civil(int32_t year, int32_t month, int32_t day) {
   if (month <= 2) --year;
-  const int32_t era = floor_div(year, 400);
+  const auto era = static_cast<int32_t>(floor_div(year, 400));
   const int32_t year_of_era = year - era * 400;
   const int32_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
   return era * DAYS_PER_ERA + year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
@@ -39,7 +40,7 @@ struct Civil {
 };
 
 Civil civil_of_days(int32_t days) {
-  const int32_t era = floor_div(days, DAYS_PER_ERA);
+  const auto era = static_cast<int32_t>(floor_div(days, DAYS_PER_ERA));
   const int32_t day_of_era = days - era * DAYS_PER_ERA;
   const int32_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
@@ -134,6 +135,17 @@ int16_t weekday_of_day_number(int32_t day) {
   // 1992-01-01, day 1, was a Wednesday.
   const int32_t shifted = day + 2;
   return static_cast<int16_t>(shifted - floor_div(shifted, 7) * 7);
+}
+
+Date date_months_on(const YearMonthDay& opening, int32_t months) {
+  const int64_t month_index = int64_t{opening.month} - 1 + months;
+  const int64_t years = floor_div(month_index, 12);
+  const int64_t year = opening.year + years;
+  const auto month = static_cast<int16_t>(month_index - years * 12 + 1);
+  const int16_t length = month_length(static_cast<int32_t>(year), month);
+  const int64_t day = opening.day < length ? opening.day : length;
+  // Beyond the years a Date can hold the value wraps; it is defined, not used.
+  return static_cast<Date>(year * 10000 + month * 100 + day);
 }
 
 Date next_day(Date date) {

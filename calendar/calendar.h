@@ -50,6 +50,10 @@ YearMonthDay parts_of_day_number(int32_t day);
 int16_t weekday_of(Date date);
 int16_t weekday_of_day_number(int32_t day);
 
+// The opening's day of the month `months` on, back or forth (that month's
+// last day when it is shorter), as a real date.
+Date date_months_on(const YearMonthDay& opening, int32_t months);
+
 // The following and the preceding calendar day, as a real date.
 Date next_day(Date date);
 Date previous_day(Date date);

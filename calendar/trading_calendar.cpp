@@ -110,17 +110,40 @@ Date date_at_distance(Date date, int32_t day, int distance) {
 // from a date outside the calendar, which must still end.
 constexpr int MAX_CLOSED_DAYS = 31;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+// The business day at or before a real day from the bits, by day numbers;
+// false where the bits do not reach it.
+bool business_day_from_bits(const Law& law, int32_t day, int32_t& before) {
+  uint64_t bits = 0;
+  // The day itself is the highest bit.
+  if (law.bits == nullptr || !law.bits->window(day - 63, bits) || bits == 0) return false;
+  const int back = std::countl_zero(bits);
+  before = day - back;
+  return back < MAX_CLOSED_DAYS;
+}
 
-// The day on which the n-th month after the opening is complete.
-Date month_completed_on(const YearMonthDay& opening, int64_t months, const CalendarRules& rules) {
-  const int64_t month_index = opening.month - 1 + months;
-  const int64_t year = opening.year + floor_div(month_index, 12);
-  const auto month = static_cast<int16_t>(month_index - floor_div(month_index, 12) * 12 + 1);
-  const int16_t length = month_length(static_cast<int32_t>(year), month);
-  const int64_t day = opening.day < length ? opening.day : length;
-  // Beyond the years a Date can hold the value wraps; it is defined, not used.
-  return business_day_at_or_before(static_cast<Date>(year * 10000 + month * 100 + day), rules);
+// The business day at or before the date by the law's own days, one day
+// after another (a law reads a Date's own digits).
+Date walked_back(const Law& law, Date date) {
+  for (int step = 0; step < MAX_CLOSED_DAYS && !law.is_business_day(date); ++step) {
+    date = previous_day(date);
+  }
+  return date;
+}
+
+// The business day at or before the date, by its day number.
+int32_t business_day_number_at_or_before(const Law& law, Date date) {
+  if (is_real_date(date)) {
+    const int32_t day = day_number(date);
+    int32_t before = 0;
+    if (business_day_from_bits(law, day, before)) return before;
+  }
+  return day_number(walked_back(law, date));
+}
+
+// The day number of the day on which the n-th month after the opening is
+// complete.
+int32_t month_completed_on(const Law& law, const YearMonthDay& opening, int32_t months) {
+  return business_day_number_at_or_before(law, date_months_on(opening, months));
 }
 
 }  // namespace
@@ -138,19 +161,12 @@ bool is_business_day(Date date, const CalendarRules& rules) {
 
 Date business_day_at_or_before(Date date, const CalendarRules& rules) {
   const Law law = law_of(rules);
-  uint64_t bits = 0;
-  if (law.bits != nullptr && is_real_date(date)) {
+  if (is_real_date(date)) {
     const int32_t day = day_number(date);
-    // The date itself is the highest bit.
-    if (law.bits->window(day - 63, bits) && bits != 0) {
-      const int back = std::countl_zero(bits);
-      if (back < MAX_CLOSED_DAYS) return date_at_distance(date, day, -back);
-    }
+    int32_t before = 0;
+    if (business_day_from_bits(law, day, before)) return date_at_distance(date, day, before - day);
   }
-  for (int step = 0; step < MAX_CLOSED_DAYS && !law.is_business_day(date); ++step) {
-    date = previous_day(date);
-  }
-  return date;
+  return walked_back(law, date);
 }
 
 Date settlement_date(Date trade_date, const CalendarRules& rules) {
@@ -183,17 +199,17 @@ Date settlement_date(Date trade_date, const CalendarRules& rules) {
 int32_t completed_months(Date open_trade_date, Date close_trade_date, const CalendarRules& rules) {
   const int32_t closing_day = day_number(close_trade_date);
   if (closing_day <= day_number(open_trade_date)) return 0;
+  const Law law = law_of(rules);
   const YearMonthDay opening = parts_of(open_trade_date);
   const YearMonthDay closing = parts_of(close_trade_date);
   // A month can be complete up to a closure before its day, so the count may
   // run one past the calendar months between the two dates; the month before
-  // the closing one is always complete, so no more than three are tried.
-  const int64_t most =
-      (int64_t{closing.year} - opening.year) * 12 + closing.month - opening.month + 1;
-  for (int64_t months = most; months > 0 && months > most - 3; --months) {
-    if (day_number(month_completed_on(opening, months, rules)) <= closing_day) {
-      return static_cast<int32_t>(months);
-    }
+  // the closing one is always complete, so no more than three are tried. The
+  // count is within some five million months whatever the two Dates.
+  const auto most = static_cast<int32_t>((int64_t{closing.year} - opening.year) * 12 +
+                                         closing.month - opening.month + 1);
+  for (int32_t months = most; months > 0 && months > most - 3; --months) {
+    if (month_completed_on(law, opening, months) <= closing_day) return months;
   }
   return 0;
 }
@@ -207,7 +223,8 @@ int32_t completed_months(Date open_trade_date, Date close_trade_date, const Cale
 // broker closes it on the due date.
 Date last_day_to_close(Date open_trade_date, int32_t months, const CalendarRules& rules) {
   // The due date is the day the last of those months is complete.
-  const Date due = month_completed_on(parts_of(open_trade_date), months, rules);
+  const Date due =
+      business_day_at_or_before(date_months_on(parts_of(open_trade_date), months), rules);
   return business_day_at_or_before(previous_day(due), rules);
 }
 
