@@ -322,15 +322,17 @@ BreakEven find_break_even_plain(const PositionFormula& formula) {
   const bool up = is_buy(position.side);
   Price price = position.open_price;
   int64_t trials = 0;
+  PositionFormula::Closing closing{};
   while (true) {
     const int64_t step = step_beyond(steps, price, up);
     const Price next = Price::of_tenths(price.tenths() + (up ? step : -step));
     if (!bound.holds(next, position.shares)) break;
     price = next;
     ++trials;
-    if (stops(formula.closing_at(price))) break;
+    closing = formula.closing_at(price);
+    if (stops(closing)) break;
   }
-  return settle(formula, price, trials);
+  return settle(formula, price, trials, closing);
 }
 
 BreakEven find_break_even(const PositionFormula& formula) {
