@@ -196,6 +196,30 @@ Date settlement_date(Date trade_date, const CalendarRules& rules) {
   return date;
 }
 
+bool settles_as_business_day(Date trade_date, const CalendarRules& rules, Date& settle_date) {
+  const Law law = law_of(rules);
+  const SettlementCycle& cycle = rules.settlement;
+  const int days = trade_date < cycle.later_from ? cycle.days : cycle.later_days;
+  uint64_t bits = 0;
+  if (law.bits != nullptr && days >= 1 && is_real_date(trade_date)) {
+    const int32_t day = day_number(trade_date);
+    if (law.bits->window(day, bits)) {
+      if ((bits & 1) == 0) return false;
+      // The days after the trade date.
+      bits >>= 1;
+      for (int found = 1; found < days && bits != 0; ++found) bits &= bits - 1;
+      const int distance = bits != 0 ? std::countr_zero(bits) + 1 : MAX_CLOSED_DAYS + 1;
+      if (distance <= MAX_CLOSED_DAYS) {
+        settle_date = date_at_distance(trade_date, day, distance);
+        return true;
+      }
+    }
+  }
+  if (!is_business_day(trade_date, rules)) return false;
+  settle_date = settlement_date(trade_date, rules);
+  return true;
+}
+
 int32_t completed_months(Date open_trade_date, Date close_trade_date, const CalendarRules& rules) {
   const int32_t closing_day = day_number(close_trade_date);
   if (closing_day <= day_number(open_trade_date)) return 0;

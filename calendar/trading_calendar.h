@@ -25,6 +25,10 @@ Date business_day_at_or_before(Date date, const CalendarRules& rules);
 // date itself never counts).
 Date settlement_date(Date trade_date, const CalendarRules& rules);
 
+// Whether the trade date is a business day, and then its settlement date:
+// is_business_day and settlement_date together, from one look at the bits.
+bool settles_as_business_day(Date trade_date, const CalendarRules& rules, Date& settle_date);
+
 // Months completed from the opening to the closing trade date, whole years
 // included: the n-th is complete once the closing date has reached the
 // opening date's day of the n-th month on (that month's last day when it is

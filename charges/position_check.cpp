@@ -85,8 +85,8 @@ TradeDateCheck check_open_trade_date(Date trade_date, const RateTable& rates,
                                      const RuleSet& rules) {
   const CalendarRules& calendar = rules.calendar;
   if (trade_date == 0) return {Refusal::NOT_A_DATE};
-  if (!is_business_day(trade_date, calendar)) return {Refusal::NOT_A_BUSINESS_DAY};
-  const Date settle = settlement_date(trade_date, calendar);
+  Date settle = 0;
+  if (!settles_as_business_day(trade_date, calendar, settle)) return {Refusal::NOT_A_BUSINESS_DAY};
   // The rate table must have a rate for the first day charged.
   if (!rates_cover_opening(rates, settle, rules)) {
     const bool early = rates.periods < 1 || settle <= rates.entries[0].start_date;
@@ -161,11 +161,11 @@ TradeDateCheck check_close_trade_date(const Position& p, Date trade_date, const 
                                       const RuleSet& rules) {
   const CalendarRules& calendar = rules.calendar;
   if (trade_date == 0) return {Refusal::NOT_A_DATE};
-  if (!is_business_day(trade_date, calendar)) return {Refusal::NOT_A_BUSINESS_DAY};
+  Date settle = 0;
+  if (!settles_as_business_day(trade_date, calendar, settle)) return {Refusal::NOT_A_BUSINESS_DAY};
   if (trade_date < p.open_trade_date) return {Refusal::BEFORE_OPENING};
   const Date last_day = repayment_deadline(p, rules);
   if (last_day != 0 && trade_date > last_day) return {Refusal::AFTER_LAST_DAY, 0, last_day};
-  const Date settle = settlement_date(trade_date, calendar);
   if (!rates_cover_closing(rates, settle)) return {Refusal::AFTER_LAST_PERIOD};
   // Interest past a billion yen either way would not fit the figures; either
   // side may be picked for the same opening trade.

@@ -70,6 +70,11 @@ void check_accepted(Date date, int32_t entry, const YearMonthDay& today, const R
   const SettlementCycle& cycle = calendar.settlement;
   const Date settle = settlement_date(date, calendar);
   FUZZ_CHECK(settle > date && is_business_day(settle, calendar));
+  // The checks take both from one look.
+  Date settle_of_business_day = 0;
+  const bool business = settles_as_business_day(date, calendar, settle_of_business_day);
+  FUZZ_CHECK(business == is_business_day(date, calendar));
+  if (business) FUZZ_CHECK(settle_of_business_day == settle);
   int business_days = 0;
   for (Date day = next_day(date); day <= settle; day = next_day(day)) {
     business_days += is_business_day(day, calendar) ? 1 : 0;

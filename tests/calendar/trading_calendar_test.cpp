@@ -115,10 +115,11 @@ TEST(TradingCalendar, TheLastDayToCloseIsTheBusinessDayBeforeTheDueDate) {
   }
 }
 
-// The business days, settlement and the business day before, against a plain
-// walk over the law's own days, for every Date from 1991 into 2105: every
-// real day, and every day beyond its month (which a law reads by its own
-// digits), past the ends of the years the calendar answers from its table.
+// The business days, settlement (alone and with the business day) and the
+// business day before, against a plain walk over the law's own days, for
+// every Date from 1991 into 2105: every real day, and every day beyond its
+// month (which a law reads by its own digits), past the ends of the years the
+// calendar answers from its table.
 TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
   struct Case {
     const char* name;
@@ -150,6 +151,11 @@ TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
           ASSERT_EQ(is_business_day(date, c.rules), c.law(date)) << date;
           ASSERT_EQ(settlement_date(date, c.rules), walked_settlement(date)) << date;
           ASSERT_EQ(business_day_at_or_before(date, c.rules), walked_day_before(date)) << date;
+          Date settle = 0;
+          ASSERT_EQ(settles_as_business_day(date, c.rules, settle), c.law(date)) << date;
+          if (c.law(date)) {
+            ASSERT_EQ(settle, walked_settlement(date)) << date;
+          }
         }
       }
     }
