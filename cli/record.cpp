@@ -1,6 +1,5 @@
 #include "cli/record.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -174,64 +173,64 @@ char* put_text(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// The decimal digits of a magnitude, counted first so that they go where
-// they stand, from the last: four at a time, each four as two pairs.
-char* put_digits(char* at, uint64_t value) {
-  if (value < 10) {
-    *at = static_cast<char>('0' + value);
-    return at + 1;
+// The digits of a number below 10^8 from its first, two at a time. The
+// number is scaled to a binary fraction of 100^pairs with 57 bits after the
+// point, and each next pair is the whole part of that fraction times 100.
+// The scale, 2^57 / 100^pairs, is rounded up by less than one: the error it
+// brings stays below 10^8 / 2^57 < 10^-9 of the fraction, far from the 10^-6
+// that could move a digit of it, so that every digit is exact.
+class DigitPairs {
+ public:
+  // The number has at most 2 * (pairs + 1) digits.
+  DigitPairs(uint32_t value, int pairs) : scaled_(value * SCALES[pairs]) {}
+  // What stands before the pairs: the number over 100^pairs.
+  uint32_t lead() const { return static_cast<uint32_t>(scaled_ >> POINT); }
+  uint32_t next() {
+    scaled_ = (scaled_ & FRACTION) * 100;
+    return static_cast<uint32_t>(scaled_ >> POINT);
   }
-  static constexpr uint64_t POWERS[] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL,
-                                        1000000000000000000ULL,
-                                        10000000000000000000ULL};
-  // 1233 / 4096 is just below log10(2): the count is this or one more.
-  const int below = std::bit_width(value) * 1233 >> 12;
-  char* const end = at + below + (value >= POWERS[below] ? 1 : 0);
-  char* digit = end;
-  // Wide magnitudes are rare: their first fours divide in 64 bits, the rest
-  // of every number in 32, with fewer instructions.
-  const auto put_four = [&digit](uint32_t four) {
-    digit -= 4;
-    put_pair(digit, four / 100);
-    put_pair(digit + 2, four % 100);
-  };
-  while (value > UINT32_MAX) {
-    put_four(static_cast<uint32_t>(value % 10000));
-    value /= 10000;
-  }
-  auto rest = static_cast<uint32_t>(value);
-  while (rest >= 10000) {
-    put_four(rest % 10000);
-    rest /= 10000;
-  }
-  if (rest >= 100) {
-    digit -= 2;
-    put_pair(digit, rest % 100);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    put_pair(digit - 2, rest);
+
+ private:
+  static constexpr int POINT = 57;
+  static constexpr uint64_t ONE = uint64_t{1} << POINT;
+  static constexpr uint64_t FRACTION = ONE - 1;
+  static constexpr uint64_t SCALES[] = {ONE, (ONE + 99) / 100, (ONE + 9'999) / 10'000,
+                                        (ONE + 999'999) / 1'000'000};
+  uint64_t scaled_;
+};
+
+// A number of 2 * pairs + 1 or 2 * pairs + 2 digits, below 10^8: its lead of
+// one or two digits, then its pairs.
+[[gnu::always_inline]] inline char* put_lead_and_pairs(char* at, uint32_t value, int pairs,
+                                                       bool two_lead) {
+  DigitPairs digits(value, pairs);
+  if (two_lead) {
+    at = put_pair(at, digits.lead());
   } else {
-    digit[-1] = static_cast<char>('0' + rest);
+    *at++ = static_cast<char>('0' + digits.lead());
   }
-  return end;
+  for (int i = 0; i < pairs; ++i) at = put_pair(at, digits.next());
+  return at;
+}
+
+constexpr uint64_t EIGHT_DIGITS = 100'000'000;
+char* put_wide_digits(char* at, uint64_t value);
+
+// The decimal digits of a magnitude, by how many pairs it has.
+char* put_digits(char* at, uint64_t value) {
+  if (value >= EIGHT_DIGITS) return put_wide_digits(at, value);
+  const auto small = static_cast<uint32_t>(value);
+  if (small < 100) return put_lead_and_pairs(at, small, 0, small >= 10);
+  if (small < 10'000) return put_lead_and_pairs(at, small, 1, small >= 1'000);
+  if (small < 1'000'000) return put_lead_and_pairs(at, small, 2, small >= 100'000);
+  return put_lead_and_pairs(at, small, 3, small >= 10'000'000);
+}
+
+// Rare (amounts of 10^8 yen and more): the digits before the last eight,
+// then those eight.
+[[gnu::noinline]] char* put_wide_digits(char* at, uint64_t value) {
+  at = put_digits(at, value / EIGHT_DIGITS);
+  return put_lead_and_pairs(at, static_cast<uint32_t>(value % EIGHT_DIGITS), 3, true);
 }
 
 char* put_number(char* at, int64_t value) {
@@ -257,19 +256,24 @@ char* put_fixed(char* at, int64_t value, int places) {
   return put_pair(at, fraction);
 }
 
-// Every date a position holds has four digits in its year.
+// Every date a position holds has four digits in its year: YYYYMMDD is
+// written as four pairs.
 char* put_date(char* at, Date date) {
   const int32_t year = date / 10000;
-  if (year >= 1000 && year <= 9999) {
-    at = put_pair(at, static_cast<uint32_t>(year / 100));
-    at = put_pair(at, static_cast<uint32_t>(year % 100));
-  } else {
+  if (year < 1000 || year > 9999) {
     at = put_number(at, year);
+    *at++ = '-';
+    at = put_pair(at, static_cast<uint32_t>(date / 100 % 100));
+    *at++ = '-';
+    return put_pair(at, static_cast<uint32_t>(date % 100));
   }
+  DigitPairs digits(static_cast<uint32_t>(date), 3);
+  at = put_pair(at, digits.lead());
+  at = put_pair(at, digits.next());
   *at++ = '-';
-  at = put_pair(at, static_cast<uint32_t>(date / 100 % 100));
+  at = put_pair(at, digits.next());
   *at++ = '-';
-  return put_pair(at, static_cast<uint32_t>(date % 100));
+  return put_pair(at, digits.next());
 }
 
 // A field's value; text and dates in quotes for JSON, nothing as null.

@@ -507,3 +507,91 @@ TEST(Batch, TakesTheHoldsColumnsAfterTodaysHeader) {
     EXPECT_TRUE(run.header_refused);
   }
 }
+
+// Every number of a record is its decimal digits, as the standard library
+// writes them: the line number over every count of digits and at each
+// power of ten, and the figures at the ends of their ranges.
+TEST(Batch, WritesEveryNumberAsItsDigits) {
+  std::vector<int64_t> lines;
+  for (int64_t line = 0; line < 1'000'000; ++line) lines.push_back(line);
+  for (int64_t power = 10; power <= INT64_MAX / 10; power *= 10) {
+    for (const int64_t near : {power - 1, power, power + 1}) lines.push_back(near);
+  }
+  std::mt19937_64 random(20261220);
+  for (int i = 0; i < 200'000; ++i) {
+    lines.push_back(static_cast<int64_t>(random() % 100'000'000));
+    lines.push_back(static_cast<int64_t>(random() >> (random() % 64)));
+  }
+  lines.push_back(INT64_MAX);
+  std::string out;
+  for (const int64_t line : lines) {
+    out.clear();
+    append_batch_csv_record(out, line, nullptr, {});
+    ASSERT_EQ(out.substr(0, out.find(',')), std::to_string(line));
+  }
+
+  // The figures, prices and hundredths of a record by their field's name.
+  struct Case {
+    const char* field;
+    int64_t value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"open_amount", INT32_MAX, "2147483647"},
+      {"open_amount", INT32_MIN, "-2147483648"},
+      {"profit", -1, "-1"},
+      {"profit", -100'000'000, "-100000000"},
+      {"profit", 99'999'999, "99999999"},
+      {"withholding_advantage", INT64_MAX, "9223372036854775807"},
+      {"withholding_advantage", INT64_MIN, "-9223372036854775808"},
+      {"withholding_advantage", 0, "0"},
+      {"open_price", 25'925, "2592.5"},
+      {"open_price", 10'000'000'000, "1000000000"},
+      {"open_price", 1, "0.1"},
+      {"maintenance_ratio", 5, "0.05"},
+      {"maintenance_ratio", 1'250, "12.50"},
+      {"maintenance_ratio", -3'057, "-30.57"},
+      {"maintenance_ratio", 100, "1"},
+  };
+  const std::vector<std::string> names = [] {
+    std::vector<std::string> names;
+    std::string header = CSV_HEADER.substr(0, CSV_HEADER.size() - 1);
+    for (size_t start = 0;;) {
+      const size_t comma = header.find(',', start);
+      names.push_back(header.substr(start, comma - start));
+      if (comma == std::string::npos) return names;
+      start = comma + 1;
+    }
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+    Calculation calc;
+    calc.ok = true;
+    calc.rules = &RULES_2026;
+    calc.position.open_trade_date = 20260302;
+    calc.figures.open_amount =
+        static_cast<Yen>(std::string_view(c.field) == "open_amount" ? c.value : 0);
+    calc.figures.profit = static_cast<Yen>(std::string_view(c.field) == "profit" ? c.value : 0);
+    calc.figures.withholding_ahead = std::string_view(c.field) == "withholding_advantage";
+    calc.figures.withholding_advantage = calc.figures.withholding_ahead ? c.value : 0;
+    calc.position.open_price =
+        Price::of_tenths(std::string_view(c.field) == "open_price" ? c.value : 0);
+    calc.account.deposit_given = std::string_view(c.field) == "maintenance_ratio";
+    calc.account.maintenance_ratio = calc.account.deposit_given ? c.value : 0;
+    std::string record;
+    append_csv_record(record, calc);
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+      const size_t comma = record.find_first_of(",\n", start);
+      fields.push_back(record.substr(start, comma - start));
+      if (comma == std::string::npos || record[comma] == '\n') break;
+      start = comma + 1;
+    }
+    ASSERT_EQ(fields.size(), names.size());
+    const size_t at =
+        static_cast<size_t>(std::find(names.begin(), names.end(), c.field) - names.begin());
+    ASSERT_LT(at, names.size());
+    EXPECT_EQ(fields[at], c.written);
+    EXPECT_EQ(fields[1], "2026-03-02");
+  }
+}
