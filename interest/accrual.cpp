@@ -10,14 +10,15 @@
 namespace {
 
 // The rates' unit (hundredths of a percent) and the days of every year.
-const ExtendedFloat RATE_UNIT = extended_from_int(10000);
-const ExtendedFloat DAYS_A_YEAR = extended_from_int(365);
+const ExtendedDivisor RATE_UNIT{extended_from_int(10000)};
+const ExtendedDivisor DAYS_A_YEAR{extended_from_int(365)};
 
 // One stretch: n days of amount x rate / 10000 / 365, added to the running
 // sum. Every operation rounds to the extended format; the sum itself is kept
-// as a double, and storing it rounds once more.
+// as a double, and storing it rounds once more. The amount times the rate
+// (below 2^46) is exact in 64 bits, so its product rounds to itself.
 double add_stretch(double sum, Yen amount, int16_t rate, int n) {
-  const ExtendedFloat product = extended_from_int(amount) * extended_from_int(rate);
+  const ExtendedFloat product = extended_from_int(int64_t{amount} * rate);
   const ExtendedFloat per_year = product / RATE_UNIT;
   const ExtendedFloat charged = extended_from_int(n) * per_year;
   const ExtendedFloat share = charged / DAYS_A_YEAR;

@@ -83,20 +83,42 @@ ExtendedFloat operator*(ExtendedFloat a, ExtendedFloat b) {
                  (rest & TOP_BIT) != 0, (rest << 1) != 0);
 }
 
-ExtendedFloat operator/(ExtendedFloat a, ExtendedFloat b) {
+ExtendedDivisor::ExtendedDivisor(ExtendedFloat divisor)
+    : value(divisor),
+      // The largest 128-bit number over the significand, less 2^64; it fits
+      // 64 bits since the significand's top bit is set.
+      reciprocal(static_cast<uint64_t>(
+          ((static_cast<Uint128>(~divisor.significand) << 64) | ~uint64_t{0}) /
+          divisor.significand)) {}
+
+ExtendedFloat operator/(ExtendedFloat a, const ExtendedDivisor& b) {
   if (a.significand == 0) return ExtendedFloat{};
   // Both significands lie in [2^63, 2^64): shifting the dividend by 63 or 64
   // bits gives a quotient of exactly 64 bits, and the remainder against half
-  // the divisor decides the rounding.
-  const int shift = a.significand >= b.significand ? 63 : 64;
-  const Uint128 dividend = static_cast<Uint128>(a.significand) << shift;
-  const auto quotient = static_cast<uint64_t>(dividend / b.significand);
-  const auto remainder =
-      static_cast<uint64_t>(dividend - static_cast<Uint128>(quotient) * b.significand);
-  const uint64_t to_divisor = b.significand - remainder;
-  return rounded(a.negative != b.negative, quotient, a.exponent - b.exponent - shift,
+  // the divisor decides the rounding. The dividend's high word is below the
+  // divisor, as the reciprocal's division needs.
+  const uint64_t d = b.value.significand;
+  const int shift = a.significand >= d ? 63 : 64;
+  const uint64_t high = shift == 64 ? a.significand : a.significand >> 1;
+  const uint64_t low = shift == 64 ? 0 : a.significand << 63;
+  Uint128 estimate = static_cast<Uint128>(b.reciprocal) * high;
+  estimate += (static_cast<Uint128>(high) << 64) | low;
+  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t remainder = low - quotient * d;
+  if (remainder > static_cast<uint64_t>(estimate)) {
+    --quotient;
+    remainder += d;
+  }
+  if (remainder >= d) {
+    ++quotient;
+    remainder -= d;
+  }
+  const uint64_t to_divisor = d - remainder;
+  return rounded(a.negative != b.value.negative, quotient, a.exponent - b.value.exponent - shift,
                  remainder >= to_divisor, remainder > to_divisor);
 }
+
+ExtendedFloat operator/(ExtendedFloat a, ExtendedFloat b) { return a / ExtendedDivisor(b); }
 
 ExtendedFloat operator+(ExtendedFloat a, ExtendedFloat b) {
   if (b.significand == 0) return a;

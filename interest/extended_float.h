@@ -33,9 +33,22 @@ ExtendedFloat extended_from_int(int64_t value);
 // Exact: a double's 53-bit significand fits. The double must be finite.
 ExtendedFloat extended_from_double(double value);
 
+// A divisor (not 0) with the reciprocal of its significand, worked out once
+// for the divisions by it: each is then two multiplications and a correction
+// in place of a division of 128 bits (T. Granlund and N. Möller, "Improved
+// division by invariant integers", IEEE Transactions on Computers 60(2),
+// 2011, its algorithm 4), giving the same quotient and remainder.
+struct ExtendedDivisor {
+  explicit ExtendedDivisor(ExtendedFloat divisor);
+
+  ExtendedFloat value;
+  uint64_t reciprocal;
+};
+
 // Each rounds the exact result once to a 64-bit significand. Taken by value:
 // the two words travel in registers.
 ExtendedFloat operator*(ExtendedFloat a, ExtendedFloat b);
+ExtendedFloat operator/(ExtendedFloat a, const ExtendedDivisor& b);
 ExtendedFloat operator/(ExtendedFloat a, ExtendedFloat b);  // b not 0
 ExtendedFloat operator+(ExtendedFloat a, ExtendedFloat b);
 
