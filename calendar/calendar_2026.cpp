@@ -1,7 +1,5 @@
 #include "calendar/calendar_2026.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "calendar/calendar.h"
@@ -75,14 +73,15 @@ constexpr int DAYS_BEFORE = MAX_SUBSTITUTE_DISTANCE;
 constexpr int DAYS_AFTER = 1;
 constexpr int MOST_DAYS = 64;
 
-struct Day {
-  YearMonthDay parts;
-  int16_t weekday;
-  bool named;
-};
+// One bit a day of a run with its neighbours, the first of the days before
+// it the lowest.
+__extension__ typedef unsigned __int128 DayBits;
 
 // The days from a day number on with their neighbours, each walked to once
-// from the day before: its parts and weekday, and whether the law names it.
+// from the day before, as bits: the days the law names, the weekends, the
+// year-end closure and the years before the substitute moved on. The rules
+// that follow from the named days are then worked out over all the days at
+// once.
 class DayRun {
  public:
   // The days `first` to `first` + count - 1, count at most MOST_DAYS.
@@ -90,8 +89,16 @@ class DayRun {
     YearMonthDay parts = parts_of_day_number(first - DAYS_BEFORE);
     int16_t weekday = weekday_of_day_number(first - DAYS_BEFORE);
     int16_t length = month_length(parts.year, static_cast<int16_t>(parts.month));
-    for (int i = 0; i < DAYS_BEFORE + count + DAYS_AFTER; ++i) {
-      days_[static_cast<size_t>(i)] = {parts, weekday, is_named_holiday(parts, weekday)};
+    DayBits day = 1;
+    for (int i = 0; i < DAYS_BEFORE + count + DAYS_AFTER; ++i, day <<= 1) {
+      if (is_named_holiday(parts, weekday)) named_ |= day;
+      if (weekday == SUNDAY) sundays_ |= day;
+      if (weekday == SATURDAY) saturdays_ |= day;
+      // The year-end closure: 31 December to 3 January.
+      if ((parts.month == 12 && parts.day == 31) || (parts.month == 1 && parts.day <= 3)) {
+        year_end_ |= day;
+      }
+      if (parts.year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) fixed_substitute_ |= day;
       weekday = weekday == SATURDAY ? SUNDAY : static_cast<int16_t>(weekday + 1);
       if (++parts.day > length) {
         parts.day = 1;
@@ -104,59 +111,48 @@ class DayRun {
     }
   }
 
-  // The i-th day of the run, 0 the first; its neighbours from -DAYS_BEFORE
-  // to DAYS_AFTER beyond the run.
-  const Day& operator[](int i) const { return days_[static_cast<size_t>(i + DAYS_BEFORE)]; }
-
-  bool is_substitute_holiday(int i) const {
-    const Day& day = (*this)[i];
-    if (day.parts.year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) {
-      return day.weekday == MONDAY && (*this)[i - 1].named;
-    }
-    // The first day after the Sunday holiday that the law does not name: walk
-    // back over named holidays to the Sunday.
-    for (int step = 1; step <= MAX_SUBSTITUTE_DISTANCE; ++step) {
-      const Day& back = (*this)[i - step];
-      if (!back.named) return false;
-      if (back.weekday == SUNDAY) return true;
-    }
-    return false;
-  }
-
-  bool is_national_holiday(int i) const {
-    const Day& day = (*this)[i];
-    if (day.named) return true;
-    if (is_substitute_holiday(i)) return true;
-    // Citizens' holiday.
-    return day.weekday != SUNDAY && (*this)[i - 1].named && (*this)[i + 1].named;
-  }
-
-  bool is_business_day(int i) const {
-    const Day& day = (*this)[i];
-    if (day.weekday == SUNDAY || day.weekday == SATURDAY) return false;
-    // The year-end closure: 31 December to 3 January.
-    const YearMonthDay& parts = day.parts;
-    if ((parts.month == 12 && parts.day == 31) || (parts.month == 1 && parts.day <= 3)) {
-      return false;
-    }
-    return !is_national_holiday(i);
+  // Of the days of the run, the first the lowest bit.
+  uint64_t national_holidays() const { return of_the_run(holidays()); }
+  uint64_t business_days() const {
+    return ~of_the_run(holidays() | sundays_ | saturdays_ | year_end_);
   }
 
  private:
-  std::array<Day, DAYS_BEFORE + MOST_DAYS + DAYS_AFTER> days_{};
+  static uint64_t of_the_run(DayBits days) { return static_cast<uint64_t>(days >> DAYS_BEFORE); }
+
+  DayBits holidays() const {
+    // A substitute holiday: until 2006 the Monday after a named Sunday; from
+    // 2007 the first day after it that the law does not name, walked to over
+    // the named days that follow it.
+    DayBits substitutes = (named_ & sundays_) << 1 & fixed_substitute_;
+    DayBits reached = named_ & sundays_;
+    for (int step = 1; step <= MAX_SUBSTITUTE_DISTANCE; ++step) {
+      reached <<= 1;
+      substitutes |= reached & ~fixed_substitute_;
+      reached &= named_;
+    }
+    // Citizens' holidays: between two named days, on no Sunday.
+    const DayBits citizens = (named_ << 1) & (named_ >> 1) & ~sundays_;
+    return named_ | substitutes | citizens;
+  }
+
+  DayBits named_ = 0;
+  DayBits sundays_ = 0;
+  DayBits saturdays_ = 0;
+  DayBits year_end_ = 0;
+  DayBits fixed_substitute_ = 0;
 };
 
 }  // namespace
 
-bool is_national_holiday(Date date) { return DayRun(day_number(date), 1).is_national_holiday(0); }
+bool is_national_holiday(Date date) {
+  return (DayRun(day_number(date), 1).national_holidays() & 1) != 0;
+}
 
-bool is_business_day_2026(Date date) { return DayRun(day_number(date), 1).is_business_day(0); }
+bool is_business_day_2026(Date date) {
+  return (DayRun(day_number(date), 1).business_days() & 1) != 0;
+}
 
 uint64_t business_days_2026(int32_t first_day) {
-  const DayRun run(first_day, MOST_DAYS);
-  uint64_t bits = 0;
-  for (int i = 0; i < MOST_DAYS; ++i) {
-    if (run.is_business_day(i)) bits |= uint64_t{1} << i;
-  }
-  return bits;
+  return DayRun(first_day, MOST_DAYS).business_days();
 }
