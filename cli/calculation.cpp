@@ -42,20 +42,12 @@ int64_t digits_value(std::string_view digits) {
 
 }  // namespace
 
-bool parse_count(std::string_view text, int64_t& number) {
-  // Up to 18 plain digits, the common case, cannot pass the largest number.
-  if (!text.empty() && text.size() <= 18) {
-    int64_t value = 0;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    for (uint32_t digit = 0; at < end && (digit = digit_of(*at)) <= 9; ++at) {
-      value = value * 10 + digit;
-    }
-    if (at == end) {
-      number = value;
-      return true;
-    }
-  }
+namespace {
+
+// What parse_count takes past plain digits: digits grouped by commas, or as
+// many as pass the largest number. Out of line, so that the plain digits'
+// path saves no registers.
+[[gnu::noinline]] bool parse_grouped_count(std::string_view text, int64_t& number) {
   if (text.empty()) return false;
   // Commas only between groups of three digits, the first of one to three.
   const size_t first_comma = text.find(',');
@@ -75,6 +67,25 @@ bool parse_count(std::string_view text, int64_t& number) {
   }
   number = value;
   return true;
+}
+
+}  // namespace
+
+bool parse_count(std::string_view text, int64_t& number) {
+  // Up to 18 plain digits, the common case, cannot pass the largest number.
+  if (!text.empty() && text.size() <= 18) {
+    int64_t value = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (uint32_t digit = 0; at < end && (digit = digit_of(*at)) <= 9; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == end) {
+      number = value;
+      return true;
+    }
+  }
+  return parse_grouped_count(text, number);
 }
 
 bool parse_price_text(std::string_view text, const RuleSet& rules, Price& price) {
@@ -110,6 +121,25 @@ bool parse_signed_count(std::string_view text, int64_t& number) {
   return true;
 }
 
+namespace {
+
+// A date as the form's date field takes it, or YYYYMMDD; out of line, as
+// parse_grouped_count is.
+[[gnu::noinline]] Date parse_typed_date(std::string_view text, const YearMonthDay& today,
+                                        const RuleSet& rules) {
+  if (!all_digits(text)) return 0;
+  if (text.size() == 8) {
+    const int64_t value = digits_value(text);
+    return full_date(static_cast<int32_t>(value / 10000), static_cast<int32_t>(value / 100 % 100),
+                     static_cast<int32_t>(value % 100), rules.calendar);
+  }
+  int64_t number = 0;
+  parse_count(text, number);
+  return date_of_entry(number, today, rules);
+}
+
+}  // namespace
+
 Date parse_date_text(std::string_view text, const YearMonthDay& today, const RuleSet& rules) {
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     const char* d = text.data();
@@ -124,15 +154,7 @@ Date parse_date_text(std::string_view text, const YearMonthDay& today, const Rul
                        rules.calendar);
     }
   }
-  if (!all_digits(text)) return 0;
-  if (text.size() == 8) {
-    const int64_t value = digits_value(text);
-    return full_date(static_cast<int32_t>(value / 10000), static_cast<int32_t>(value / 100 % 100),
-                     static_cast<int32_t>(value % 100), rules.calendar);
-  }
-  int64_t number = 0;
-  parse_count(text, number);
-  return date_of_entry(number, today, rules);
+  return parse_typed_date(text, today, rules);
 }
 
 namespace {

@@ -259,14 +259,9 @@ char* put_fixed(char* at, int64_t value, int places) {
 // Every date a position holds has four digits in its year: YYYYMMDD is
 // written as four pairs.
 char* put_date(char* at, Date date) {
-  const int32_t year = date / 10000;
-  if (year < 1000 || year > 9999) {
-    at = put_number(at, year);
-    *at++ = '-';
-    at = put_pair(at, static_cast<uint32_t>(date / 100 % 100));
-    *at++ = '-';
-    return put_pair(at, static_cast<uint32_t>(date % 100));
-  }
+  // No date of a position has another year: such a number is written as
+  // it is.
+  if (date < 10'000'000 || date > 99'999'999) return put_number(at, date);
   DigitPairs digits(static_cast<uint32_t>(date), 3);
   at = put_pair(at, digits.lead());
   at = put_pair(at, digits.next());
