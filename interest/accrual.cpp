@@ -63,19 +63,21 @@ double accrue_sum(Date open_settle_date, Date close_settle_date, Yen open_amount
                                          following < sentinel && start == close_settle_date);
   };
   // A stretch at 0 % adds exactly nothing to the sum: it is left out, so that
-  // a rate no period charges costs no arithmetic.
-  const auto add = [&](double sum, int entry, int days) {
+  // a rate no period charges costs no arithmetic, not even its day count.
+  // The stretch runs from `first` to `last`, the last day counted or not.
+  const auto add = [&](double sum, int entry, Date first, Date last, bool last_counted) {
     const int16_t r = entries[entry].*rate;
-    return r == 0 ? sum : add_stretch(sum, open_amount, r, days);
+    if (r == 0) return sum;
+    return add_stretch(sum, open_amount, r, day_count(first, last) - (last_counted ? 0 : 1));
   };
   double sum = 0.0;
   while (current < sentinel && moves_on(current + 1)) {
     const Date next_start = entries[current + 1].start_date;
-    sum = add(sum, current, day_count(from, next_start) - 1);
+    sum = add(sum, current, from, next_start, false);
     from = next_start;
     ++current;
   }
-  return add(sum, current, day_count(from, close_settle_date));
+  return add(sum, current, from, close_settle_date, true);
 }
 
 // a - b, held at the ends of the 64-bit range.
