@@ -1,6 +1,7 @@
 #include "calendar/calendar.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,17 +54,22 @@ Civil civil_of_days(int32_t days) {
 }
 
 // The day before the first of each month of the years every position meets,
-// as a day number, so that such a date's number is one look-up and an
-// addition (a Date's digits are taken apart by multiplications by constants).
+// as a day number, indexed by the Date's year and month digits (YYYYMM less
+// the first year's): such a date's number is one division by a constant, a
+// look-up and an addition. The places of months 0 and 13 to 99 hold
+// UNTABLED.
 constexpr int32_t FIRST_TABLED_YEAR = 1992;
 constexpr int32_t LAST_TABLED_YEAR = 2199;
 constexpr int32_t TABLED_YEARS = LAST_TABLED_YEAR - FIRST_TABLED_YEAR + 1;
-constexpr std::array<int32_t, TABLED_YEARS* 12> MONTH_STARTS = [] {
-  std::array<int32_t, TABLED_YEARS * 12> starts{};
+constexpr int32_t UNTABLED = INT32_MIN;
+constexpr std::array<int32_t, TABLED_YEARS* 100> MONTH_STARTS = [] {
+  std::array<int32_t, TABLED_YEARS * 100> starts{};
   for (int32_t year = 0; year < TABLED_YEARS; ++year) {
-    for (int32_t month = 1; month <= 12; ++month) {
-      starts[static_cast<size_t>(year * 12 + month - 1)] =
-          days_of_civil(FIRST_TABLED_YEAR + year, month, 1) - 1 - DAYS_BEFORE_1992;
+    for (int32_t month = 0; month < 100; ++month) {
+      starts[static_cast<size_t>(year * 100 + month)] =
+          month >= 1 && month <= 12
+              ? days_of_civil(FIRST_TABLED_YEAR + year, month, 1) - 1 - DAYS_BEFORE_1992
+              : UNTABLED;
     }
   }
   return starts;
@@ -72,15 +78,13 @@ constexpr std::array<int32_t, TABLED_YEARS* 12> MONTH_STARTS = [] {
 // Days counted from 1992-01-01 as day 1. A month outside 1 to 12 counts on
 // from the first month of its year, or of the next above 12.
 int32_t days_of(Date date) {
-  // Two divisions by constants give every part.
   const int32_t year_and_month = date / 100;
+  const auto index = static_cast<uint32_t>(year_and_month - FIRST_TABLED_YEAR * 100);
+  if (index < MONTH_STARTS.size() && MONTH_STARTS[index] != UNTABLED) {
+    return MONTH_STARTS[index] + date - year_and_month * 100;
+  }
   int32_t year = year_and_month / 100;
   int32_t month = year_and_month - year * 100;
-  const int32_t year_index = year - FIRST_TABLED_YEAR;
-  if (year_index >= 0 && year_index < TABLED_YEARS && month >= 1 && month <= 12) {
-    return MONTH_STARTS[static_cast<size_t>(year_index * 12 + month - 1)] + date -
-           year_and_month * 100;
-  }
   if (month < 1) {
     month = 1;
   } else if (month > 12) {
