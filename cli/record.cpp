@@ -173,64 +173,67 @@ char* put_text(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// The digits of a number below 10^8 from its first, two at a time. The
-// number is scaled to a binary fraction of 100^pairs with 57 bits after the
-// point, and each next pair is the whole part of that fraction times 100.
-// The scale, 2^57 / 100^pairs, is rounded up by less than one: the error it
-// brings stays below 10^8 / 2^57 < 10^-9 of the fraction, far from the 10^-6
-// that could move a digit of it, so that every digit is exact.
-class DigitPairs {
- public:
-  // The number has at most 2 * (pairs + 1) digits.
-  DigitPairs(uint32_t value, int pairs) : scaled_(value * SCALES[pairs]) {}
-  // What stands before the pairs: the number over 100^pairs.
-  uint32_t lead() const { return static_cast<uint32_t>(scaled_ >> POINT); }
-  uint32_t next() {
-    scaled_ = (scaled_ & FRACTION) * 100;
-    return static_cast<uint32_t>(scaled_ >> POINT);
-  }
-
- private:
-  static constexpr int POINT = 57;
-  static constexpr uint64_t ONE = uint64_t{1} << POINT;
-  static constexpr uint64_t FRACTION = ONE - 1;
-  static constexpr uint64_t SCALES[] = {ONE, (ONE + 99) / 100, (ONE + 9'999) / 10'000,
-                                        (ONE + 999'999) / 1'000'000};
-  uint64_t scaled_;
+// The two pairs of digits of a number below 10^4: the whole part of the
+// number over 100, taken as a binary fraction with 32 bits after the point,
+// and the whole part of that fraction's rest times 100. The scale, 2^32 / 100
+// rounded up, errs by less than 10^4 * 0.04 / 2^32 < 10^-7, far from the
+// 1/100 that would move a digit; the assertion below tries every number.
+struct Pairs {
+  uint32_t first;
+  uint32_t second;
 };
-
-// A number of 2 * pairs + 1 or 2 * pairs + 2 digits, below 10^8: its lead of
-// one or two digits, then its pairs.
-[[gnu::always_inline]] inline char* put_lead_and_pairs(char* at, uint32_t value, int pairs,
-                                                       bool two_lead) {
-  DigitPairs digits(value, pairs);
-  if (two_lead) {
-    at = put_pair(at, digits.lead());
-  } else {
-    *at++ = static_cast<char>('0' + digits.lead());
+constexpr Pairs pairs_of(uint32_t four) {
+  const uint64_t scaled = uint64_t{four} * ((uint64_t{1} << 32) / 100 + 1);
+  return {static_cast<uint32_t>(scaled >> 32),
+          static_cast<uint32_t>((scaled & 0xFFFF'FFFF) * 100 >> 32)};
+}
+constexpr bool pairs_are_exact() {
+  for (uint32_t four = 0; four < 10'000; ++four) {
+    if (pairs_of(four).first != four / 100 || pairs_of(four).second != four % 100) return false;
   }
-  for (int i = 0; i < pairs; ++i) at = put_pair(at, digits.next());
-  return at;
+  return true;
+}
+static_assert(pairs_are_exact());
+
+// Four digits, leading zeros included.
+[[gnu::always_inline]] inline char* put_four(char* at, uint32_t four) {
+  const Pairs pairs = pairs_of(four);
+  return put_pair(put_pair(at, pairs.first), pairs.second);
+}
+
+// One to four digits, without leading zeros.
+[[gnu::always_inline]] inline char* put_up_to_four(char* at, uint32_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (value < 100) return put_pair(at, value);
+  const Pairs pairs = pairs_of(value);
+  if (value < 1'000) {
+    *at++ = static_cast<char>('0' + pairs.first);
+  } else {
+    at = put_pair(at, pairs.first);
+  }
+  return put_pair(at, pairs.second);
 }
 
 constexpr uint64_t EIGHT_DIGITS = 100'000'000;
 char* put_wide_digits(char* at, uint64_t value);
 
-// The decimal digits of a magnitude, by how many pairs it has.
+// The decimal digits of a magnitude, four at a time from its last four.
 char* put_digits(char* at, uint64_t value) {
   if (value >= EIGHT_DIGITS) return put_wide_digits(at, value);
   const auto small = static_cast<uint32_t>(value);
-  if (small < 100) return put_lead_and_pairs(at, small, 0, small >= 10);
-  if (small < 10'000) return put_lead_and_pairs(at, small, 1, small >= 1'000);
-  if (small < 1'000'000) return put_lead_and_pairs(at, small, 2, small >= 100'000);
-  return put_lead_and_pairs(at, small, 3, small >= 10'000'000);
+  if (small < 10'000) return put_up_to_four(at, small);
+  return put_four(put_up_to_four(at, small / 10'000), small % 10'000);
 }
 
 // Rare (amounts of 10^8 yen and more): the digits before the last eight,
 // then those eight.
 [[gnu::noinline]] char* put_wide_digits(char* at, uint64_t value) {
   at = put_digits(at, value / EIGHT_DIGITS);
-  return put_lead_and_pairs(at, static_cast<uint32_t>(value % EIGHT_DIGITS), 3, true);
+  const auto eight = static_cast<uint32_t>(value % EIGHT_DIGITS);
+  return put_four(put_four(at, eight / 10'000), eight % 10'000);
 }
 
 char* put_number(char* at, int64_t value) {
@@ -256,19 +259,17 @@ char* put_fixed(char* at, int64_t value, int places) {
   return put_pair(at, fraction);
 }
 
-// Every date a position holds has four digits in its year: YYYYMMDD is
-// written as four pairs.
+// Every date a position holds has four digits in its year.
 char* put_date(char* at, Date date) {
   // No date of a position has another year: such a number is written as
   // it is.
   if (date < 10'000'000 || date > 99'999'999) return put_number(at, date);
-  DigitPairs digits(static_cast<uint32_t>(date), 3);
-  at = put_pair(at, digits.lead());
-  at = put_pair(at, digits.next());
+  const Pairs month_day = pairs_of(static_cast<uint32_t>(date % 10'000));
+  at = put_four(at, static_cast<uint32_t>(date / 10'000));
   *at++ = '-';
-  at = put_pair(at, digits.next());
+  at = put_pair(at, month_day.first);
   *at++ = '-';
-  return put_pair(at, digits.next());
+  return put_pair(at, month_day.second);
 }
 
 // A field's value; text and dates in quotes for JSON, nothing as null.
