@@ -10,29 +10,42 @@
 
 namespace {
 
-std::string grouped_yen(int64_t wide) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, wide < 0 ? -wide : wide).ptr;
-  const auto length = static_cast<size_t>(end - digits);
-  // Formed in place, and made a string once: the form formats every figure
-  // of its panel at every key.
+// The yen sign where asked, a minus for a negative amount, then the
+// magnitude's digits grouped by three with commas, formed in place: the form
+// formats every figure of its panel this way.
+struct Grouped {
   char text[48];
-  const std::string_view sign = YEN_SIGN;
-  sign.copy(text, sign.size());
-  size_t n = sign.size();
-  if (wide < 0) text[n++] = '-';
-  // The first group holds one to three digits, every other group three.
-  size_t group = (length - 1) % 3 + 1;
-  for (size_t i = 0; i < length; group = 3) {
-    if (i > 0) text[n++] = ',';
-    for (size_t k = 0; k < group; ++k) text[n++] = digits[i++];
+  size_t length = 0;
+
+  Grouped(bool yen_sign, bool negative, uint64_t magnitude) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const auto count = static_cast<size_t>(end - digits);
+    const std::string_view prefix = yen_sign ? YEN_SIGN : "";
+    prefix.copy(text, prefix.size());
+    length = prefix.size();
+    if (negative) text[length++] = '-';
+    // The first group holds one to three digits, every other group three.
+    size_t group = (count - 1) % 3 + 1;
+    for (size_t i = 0; i < count; group = 3) {
+      if (i > 0) text[length++] = ',';
+      for (size_t k = 0; k < group; ++k) text[length++] = digits[i++];
+    }
   }
-  return std::string(text, n);
+};
+
+// Unsigned, so that the most negative amount has an absolute value too.
+uint64_t magnitude_of(int64_t amount) {
+  return amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+}
+
+std::string grouped_yen(int64_t amount) {
+  const Grouped grouped(true, amount < 0, magnitude_of(amount));
+  return std::string(grouped.text, grouped.length);
 }
 
 }  // namespace
 
-// Widened first so that the most negative amount has an absolute value too.
 std::string format_yen(Yen amount) { return grouped_yen(amount); }
 
 std::string format_price(Price price) {
@@ -48,16 +61,10 @@ std::string format_price(Price price) {
 }
 
 std::string format_hundredths(int64_t amount, std::string_view prefix, std::string_view suffix) {
-  // Unsigned, so that the most negative amount has an absolute value too.
-  const uint64_t magnitude =
-      amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-  const std::string whole = std::to_string(magnitude / 100);
+  const uint64_t magnitude = magnitude_of(amount);
+  const Grouped whole(false, amount < 0, magnitude / 100);
   std::string text(prefix);
-  if (amount < 0) text += '-';
-  for (size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) text += ',';
-    text += whole[i];
-  }
+  text.append(whole.text, whole.length);
   const auto hundredths = static_cast<unsigned>(magnitude % 100);
   if (hundredths != 0) {
     text += '.';

@@ -42,6 +42,33 @@ TEST(FormatPrice, ShowsATenthOnlyWhereThePriceHasOne) {
   EXPECT_EQ(format_price(Price::of_yen(-3'637)), "¥-3,637");
 }
 
+TEST(FormatHundredths, GroupsTheWholePartAndDropsTrailingZerosOfItsHundredths) {
+  struct Case {
+    int64_t amount;
+    const char* prefix;
+    const char* suffix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "", "%", "0%"},
+      {2000, "", "%", "20%"},
+      {1250, "¥", "", "¥12.5"},
+      {205, "¥", "", "¥2.05"},
+      {-50, "¥", "", "¥-0.5"},
+      {-1, "", "", "-0.01"},
+      {99'999, "¥", "", "¥999.99"},
+      {100'000, "¥", "", "¥1,000"},
+      {-123'456'789, "¥", "", "¥-1,234,567.89"},
+      {100'000'000'000, "¥", "", "¥1,000,000,000"},
+      {INT64_MAX, "", "", "92,233,720,368,547,758.07"},
+      {INT64_MIN, "¥", "", "¥-92,233,720,368,547,758.08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(format_hundredths(c.amount, c.prefix, c.suffix), c.text);
+  }
+}
+
 TEST(DateText, ShowsYearMonthDayAndWeekday) {
   struct Case {
     Date date;
