@@ -73,7 +73,7 @@ bool Calculator::new_calculation() {
   next.default_maintenance = rules_.hold.named ? rules_.hold.default_maintenance : 0;
   next.entered = state_.entered;
   // The hold's inputs are the position's: a new one starts without them.
-  next.entered.hold = hold_of(next);
+  next.entered.hold = hold_of(next.hold_values);
   state_ = std::move(next);
   // The screen is cleared for every calculation.
   shown_.forget();
@@ -146,28 +146,25 @@ void Calculator::hold_shown(HoldField field) {
   state_.hold_inputs[field] = {state_.hold_values[field] != 0 ? Shows::VALUE : Shows::NOTHING, {}};
 }
 
-HoldInputs Calculator::hold_of(const FormState& state) const {
+HoldInputs Calculator::hold_of(const HoldValues& values) const {
   HoldInputs hold;
   // The record dates in their order, each with the dividend of its row.
-  constexpr std::array<std::pair<HoldField, HoldField>, HOLD_PAGE_RECORD_DATES> ROWS{
-      {{HOLD_RECORD_DATE_1, HOLD_DIVIDEND_1}, {HOLD_RECORD_DATE_2, HOLD_DIVIDEND_2}}};
-  for (const auto& [date, dividend] : ROWS) {
-    if (state.hold_values[date] == 0) continue;
-    hold.record_dates[hold.record_date_count++] = {static_cast<Date>(state.hold_values[date]),
-                                                   state.hold_values[dividend]};
+  for (const RecordDateRows& row : RECORD_DATE_ROWS) {
+    if (values[row.date] == 0) continue;
+    hold.record_dates[hold.record_date_count++] = {static_cast<Date>(values[row.date]),
+                                                   values[row.dividend]};
   }
   std::sort(hold.record_dates, hold.record_dates + hold.record_date_count,
             [](const RecordDate& a, const RecordDate& b) { return a.date < b.date; });
-  hold.premium_given = state.hold_values[HOLD_PREMIUM] != 0;
-  hold.premium = state.hold_values[HOLD_PREMIUM];
-  hold.deposit_given = state.hold_values[HOLD_DEPOSIT] != 0;
-  hold.deposit = static_cast<Yen>(state.hold_values[HOLD_DEPOSIT]);
-  hold.maintenance_given = state.hold_values[HOLD_MAINTENANCE] != 0;
-  hold.maintenance = hold.maintenance_given
-                         ? static_cast<int32_t>(state.hold_values[HOLD_MAINTENANCE])
-                         : rules_.hold.default_maintenance;
-  hold.ytd_profit_given = state.hold_values[HOLD_YTD_PROFIT] != 0;
-  hold.ytd_profit = static_cast<Yen>(state.hold_values[HOLD_YTD_PROFIT]);
+  hold.premium_given = values[HOLD_PREMIUM] != 0;
+  hold.premium = values[HOLD_PREMIUM];
+  hold.deposit_given = values[HOLD_DEPOSIT] != 0;
+  hold.deposit = static_cast<Yen>(values[HOLD_DEPOSIT]);
+  hold.maintenance_given = values[HOLD_MAINTENANCE] != 0;
+  hold.maintenance = hold.maintenance_given ? static_cast<int32_t>(values[HOLD_MAINTENANCE])
+                                            : rules_.hold.default_maintenance;
+  hold.ytd_profit_given = values[HOLD_YTD_PROFIT] != 0;
+  hold.ytd_profit = static_cast<Yen>(values[HOLD_YTD_PROFIT]);
   return hold;
 }
 
@@ -176,14 +173,12 @@ FormResults Calculator::results_of(const Position& p) const {
   FormResults results{p, formula.figures_at(p.close_price), find_break_even(formula, premises_)};
   if (!rules_.hold.named) return results;
   results.account = account_figures(formula, results.figures, p.close_price, rates_);
-  const HoldField dates[] = {HOLD_RECORD_DATE_1, HOLD_RECORD_DATE_2};
-  const HoldField dividends[] = {HOLD_DIVIDEND_1, HOLD_DIVIDEND_2};
-  for (size_t i = 0; i < results.rights_held.size(); ++i) {
-    const auto date = static_cast<Date>(state_.hold_values[dates[i]]);
+  for (size_t i = 0; i < RECORD_DATE_ROWS.size(); ++i) {
+    const auto date = static_cast<Date>(state_.hold_values[RECORD_DATE_ROWS[i].date]);
     if (date == 0 || !holds_rights(p, date, rules_.calendar)) continue;
     results.rights_held[i] = true;
-    results.adjustments[i] =
-        static_cast<Yen>(dividend_adjustment(p, state_.hold_values[dividends[i]], rules_));
+    results.adjustments[i] = static_cast<Yen>(
+        dividend_adjustment(p, state_.hold_values[RECORD_DATE_ROWS[i].dividend], rules_));
   }
   return results;
 }
@@ -204,9 +199,9 @@ bool Calculator::hold_value_of(HoldField field, const FieldEntry& entry, int64_t
         amount > MAX_CONTRACT_AMOUNT * 100) {
       return false;
     }
-    FormState next = state_;
-    next.hold_values[field] = amount;
-    const HoldInputs hold = hold_of(next);
+    HoldValues values = state_.hold_values;
+    values[field] = amount;
+    const HoldInputs hold = hold_of(values);
     return hold_within_limit(hold, state_.entered.shares) &&
            (!state_.results || hold_within_limit(hold, state_.results->position.shares));
   };
@@ -219,9 +214,11 @@ bool Calculator::hold_value_of(HoldField field, const FieldEntry& entry, int64_t
       // Before the first, the last day with rights is not known; one date
       // is taken once.
       value = date_of_entry(number, console_.system_date(), rules_);
-      const HoldField other = field == HOLD_RECORD_DATE_1 ? HOLD_RECORD_DATE_2 : HOLD_RECORD_DATE_1;
-      return value != 0 && value >= rules_.hold.first_record_date &&
-             value != state_.hold_values[other] && within_limit(value);
+      const bool taken = std::any_of(
+          RECORD_DATE_ROWS.begin(), RECORD_DATE_ROWS.end(), [&](const RecordDateRows& row) {
+            return row.date != field && state_.hold_values[row.date] == value;
+          });
+      return value != 0 && value >= rules_.hold.first_record_date && !taken && within_limit(value);
     }
     case HOLD_DIVIDEND_1:
     case HOLD_DIVIDEND_2:
@@ -245,10 +242,9 @@ bool Calculator::hold_value_of(HoldField field, const FieldEntry& entry, int64_t
 }
 
 void Calculator::hold_changed() {
-  state_.entered.hold = hold_of(state_);
-  for (size_t i = 0; i < state_.last_days_with_rights.size(); ++i) {
-    const HoldField field = i == 0 ? HOLD_RECORD_DATE_1 : HOLD_RECORD_DATE_2;
-    const auto date = static_cast<Date>(state_.hold_values[field]);
+  state_.entered.hold = hold_of(state_.hold_values);
+  for (size_t i = 0; i < RECORD_DATE_ROWS.size(); ++i) {
+    const auto date = static_cast<Date>(state_.hold_values[RECORD_DATE_ROWS[i].date]);
     state_.last_days_with_rights[i] = date == 0 ? 0 : last_day_with_rights(date, rules_.calendar);
   }
   // The figures shown take the hold's inputs as they now stand.

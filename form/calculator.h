@@ -78,7 +78,7 @@ class Calculator {
   // The figures again, with the hold's inputs as they now stand.
   void hold_changed();
   // The hold's inputs the hold page's fields give.
-  HoldInputs hold_of(const FormState& state) const;
+  HoldInputs hold_of(const HoldValues& values) const;
   // The figures of the position at its closing price, with the account's and
   // those of the hold page's record dates.
   FormResults results_of(const Position& p) const;

@@ -37,6 +37,18 @@ enum HoldField {
 constexpr int HOLD_FIELD_COUNT = HOLD_YTD_PROFIT + 1;
 Cell cell_of(HoldField field);
 
+// The hold page's rows of each record date: the date, and the dividend a
+// share its rights bring.
+struct RecordDateRows {
+  HoldField date;
+  HoldField dividend;
+};
+constexpr std::array<RecordDateRows, HOLD_PAGE_RECORD_DATES> RECORD_DATE_ROWS{
+    {{HOLD_RECORD_DATE_1, HOLD_DIVIDEND_1}, {HOLD_RECORD_DATE_2, HOLD_DIVIDEND_2}}};
+
+// What the hold page's fields took, 0 where one took nothing.
+using HoldValues = std::array<int64_t, HOLD_FIELD_COUNT>;
+
 // What an input field's cell shows: nothing, the digits of an entry that was
 // left, or the value the field took.
 enum class Shows { NOTHING, DIGITS, VALUE };
@@ -89,7 +101,7 @@ struct FormState {
   // ratio in hundredths of a percent.
   HoldField hold_field = HOLD_RECORD_DATE_1;
   std::array<InputCell, HOLD_FIELD_COUNT> hold_inputs{};
-  std::array<int64_t, HOLD_FIELD_COUNT> hold_values{};
+  HoldValues hold_values{};
   // The last day with rights of each record date taken, and the maintenance
   // ratio where none is given.
   std::array<Date, HOLD_PAGE_RECORD_DATES> last_days_with_rights{};
