@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "charges/position_check.h"
+#include "form/cell_value.h"
 #include "form/money_text.h"
 #include "form/result_panel.h"
 
@@ -48,150 +49,180 @@ bool hold_field_of(Cell cell, HoldField& field) {
 }
 
 // The value a hold field took, as its cell shows it.
-std::string hold_value_text(const FormState& state, HoldField field) {
+CellValue hold_value(const FormState& state, HoldField field) {
+  using Form = CellValue::Form;
   const int64_t value = state.hold_values[field];
   switch (field) {
     case HOLD_RECORD_DATE_1:
     case HOLD_RECORD_DATE_2:
-      return date_text(static_cast<Date>(value));
+      return number_value(Form::DATE, static_cast<Date>(value));
     case HOLD_DIVIDEND_1:
     case HOLD_DIVIDEND_2:
     case HOLD_PREMIUM:
-      return format_hundredths(value, YEN_SIGN, "");
+      return number_value(Form::HUNDREDTHS_YEN, value);
     case HOLD_DEPOSIT:
     case HOLD_YTD_PROFIT:
-      return format_yen(static_cast<Yen>(value));
+      return number_value(Form::YEN, static_cast<Yen>(value));
     case HOLD_MAINTENANCE:
-      return format_hundredths(value, "", "%");
+      return number_value(Form::PERCENT, value);
   }
   return {};
 }
 
 // The value an input field took, as its cell shows it.
-std::string value_text(const FormState& state, Field field) {
+CellValue entered_value(const FormState& state, Field field) {
+  using Form = CellValue::Form;
   const Position& p = state.entered;
   switch (field) {
     case OPEN_TRADE_DATE:
-      return date_text(p.open_trade_date);
+      return number_value(Form::DATE, p.open_trade_date);
     case OPEN_PRICE:
-      return format_price(p.open_price);
+      return number_value(Form::PRICE, p.open_price.tenths());
     case SHARES:
-      return std::to_string(p.shares);
+      return number_value(Form::COUNT, p.shares);
     case CLOSE_TRADE_DATE:
-      return date_text(p.close_trade_date);
+      return number_value(Form::DATE, p.close_trade_date);
     case CLOSE_PRICE:
-      return format_price(p.close_price);
+      return number_value(Form::PRICE, p.close_price.tenths());
   }
   return {};
 }
 
-// The text of a figure of the hold page: empty until a closing price is
-// taken, and where its inputs are not given.
-std::string hold_result_text(const FormState& state, Cell cell) {
-  const auto record_date_row = [&](int i) -> std::string {
-    if (state.hold_inputs[i == 0 ? HOLD_RECORD_DATE_1 : HOLD_RECORD_DATE_2].shows != Shows::VALUE) {
-      return "";
-    }
-    return date_text(state.last_days_with_rights[static_cast<size_t>(i)]);
+// A figure of the hold page: nothing until a closing price is taken, and
+// where its inputs are not given.
+CellValue hold_result_value(const FormState& state, Cell cell) {
+  using Form = CellValue::Form;
+  const auto last_day_with_rights = [&](size_t row) -> CellValue {
+    if (state.hold_inputs[RECORD_DATE_ROWS[row].date].shows != Shows::VALUE) return {};
+    return number_value(Form::DATE, state.last_days_with_rights[row]);
   };
   switch (cell) {
     case Cell::LAST_DAY_WITH_RIGHTS_1:
-      return record_date_row(0);
+      return last_day_with_rights(0);
     case Cell::LAST_DAY_WITH_RIGHTS_2:
-      return record_date_row(1);
+      return last_day_with_rights(1);
     default:
       break;
   }
-  if (!state.results) return "";
+  if (!state.results) return {};
   const FormResults& r = *state.results;
   const HoldInputs& hold = r.position.hold;
   const AccountFigures& a = r.account;
-  const auto adjustment = [&](int i, HoldField date_field) -> std::string {
-    if (state.hold_values[date_field] == 0) return "";
-    const auto at = static_cast<size_t>(i);
-    return r.rights_held[at] ? format_yen(r.adjustments[at]) : RIGHTS_NOT_HELD_TEXT;
+  const auto adjustment = [&](size_t row) -> CellValue {
+    if (state.hold_values[RECORD_DATE_ROWS[row].date] == 0) return {};
+    return r.rights_held[row] ? number_value(Form::YEN, r.adjustments[row])
+                              : text_value(RIGHTS_NOT_HELD_TEXT);
   };
   switch (cell) {
     case Cell::DIVIDEND_ADJUSTMENT_1:
-      return adjustment(0, HOLD_RECORD_DATE_1);
+      return adjustment(0);
     case Cell::DIVIDEND_ADJUSTMENT_2:
-      return adjustment(1, HOLD_RECORD_DATE_2);
+      return adjustment(1);
     case Cell::PREMIUM_CHARGE:
-      return hold.premium_given ? format_yen(r.figures.premium_charge) : "";
+      return hold.premium_given ? number_value(Form::YEN, r.figures.premium_charge) : CellValue{};
     case Cell::DEPOSIT_COVERS:
-      if (!a.deposit_given) return "";
-      return a.deposit_covers ? DEPOSIT_COVERS_TEXT : DEPOSIT_SHORT_TEXT;
+      if (!a.deposit_given) return {};
+      return text_value(a.deposit_covers ? DEPOSIT_COVERS_TEXT : DEPOSIT_SHORT_TEXT);
     case Cell::MAINTENANCE_RATIO:
-      return a.deposit_given ? format_hundredths(a.maintenance_ratio, "", "%") : "";
+      return a.deposit_given ? number_value(Form::PERCENT, a.maintenance_ratio) : CellValue{};
     case Cell::WITHHELD_TAX:
-      return a.ytd_given ? format_yen(a.withheld_tax) : "";
+      return a.ytd_given ? number_value(Form::YEN, a.withheld_tax) : CellValue{};
     case Cell::TRANSFER_FEE:
-      return hold.record_date_count > 0 ? format_yen(r.figures.transfer_fee) : "";
+      return hold.record_date_count > 0 ? number_value(Form::YEN, r.figures.transfer_fee)
+                                        : CellValue{};
     case Cell::REQUIRED_DEPOSIT:
-      return a.deposit_given ? format_yen(a.required_deposit) : "";
+      return a.deposit_given ? number_value(Form::YEN, a.required_deposit) : CellValue{};
     case Cell::MARGIN_CALL_PRICE:
-      if (!a.deposit_given) return "";
-      return a.margin_call_found ? format_price(a.margin_call_price) : "----";
+      if (!a.deposit_given) return {};
+      return a.margin_call_found ? number_value(Form::PRICE, a.margin_call_price.tenths())
+                                 : text_value("----");
     case Cell::COST_PER_DAY:
-      return a.cost_per_day_given ? format_hundredths(a.cost_per_day, YEN_SIGN, "") : "";
+      return a.cost_per_day_given ? number_value(Form::HUNDREDTHS_YEN, a.cost_per_day)
+                                  : CellValue{};
     default:
-      return "";
+      return {};
   }
 }
 
-std::string cell_text_of(const FormState& state, Cell cell) {
+CellValue cell_value(const FormState& state, Cell cell) {
+  using Form = CellValue::Form;
   const Position& p = state.entered;
   switch (cell) {
     case Cell::RULES_LINE:
-      return state.rules_line;
+      return text_value(state.rules_line);
     case Cell::BUY_LINE:
-      return BUY_LINE;
+      return text_value(BUY_LINE);
     case Cell::SELL_LINE:
-      return SELL_LINE;
+      return text_value(SELL_LINE);
     case Cell::MARGIN_KIND:
-      if (!state.terms_shown) return "";
-      return p.margin == MarginKind::GENERAL ? GENERAL_MARGIN_TEXT : STANDARD_MARGIN_TEXT;
+      if (!state.terms_shown) return {};
+      return text_value(p.margin == MarginKind::GENERAL ? GENERAL_MARGIN_TEXT
+                                                        : STANDARD_MARGIN_TEXT);
     case Cell::TICKS:
-      if (!state.terms_shown) return "";
-      return p.ticks == TickTable::TOPIX500 ? TOPIX500_TICKS_TEXT : ORDINARY_TICKS_TEXT;
+      if (!state.terms_shown) return {};
+      return text_value(p.ticks == TickTable::TOPIX500 ? TOPIX500_TICKS_TEXT : ORDINARY_TICKS_TEXT);
     case Cell::LAST_DAY:
       // Shown with the opening settlement date, which stands for an opening
       // date taken.
-      if (!state.open_settle_shown || state.last_day == 0) return "";
-      return LAST_DAY_LABEL + date_text(state.last_day);
+      if (!state.open_settle_shown || state.last_day == 0) return {};
+      return number_value(Form::LAST_DAY, state.last_day);
     case Cell::INTEREST_LABEL:
-      return state.labels.lending_fee && p.side == SIDE_SELL ? LENDING_FEE_LABEL : "";
+      return state.labels.lending_fee && p.side == SIDE_SELL ? text_value(LENDING_FEE_LABEL)
+                                                             : CellValue{};
     case Cell::NET_PROFIT_LABEL:
-      return state.labels.profit_by_tax ? NET_PROFIT_LABEL : "";
+      return state.labels.profit_by_tax ? text_value(NET_PROFIT_LABEL) : CellValue{};
     case Cell::PROFIT_LABEL:
-      return state.labels.profit_by_tax ? PROFIT_LABEL : "";
+      return state.labels.profit_by_tax ? text_value(PROFIT_LABEL) : CellValue{};
     case Cell::OPEN_SETTLE_DATE:
-      return state.open_settle_shown ? date_text(p.open_settle_date) : "";
+      return state.open_settle_shown ? number_value(Form::DATE, p.open_settle_date) : CellValue{};
     case Cell::CLOSE_SETTLE_DATE:
-      return state.close_settle_shown ? date_text(p.close_settle_date) : "";
+      return state.close_settle_shown ? number_value(Form::DATE, p.close_settle_date) : CellValue{};
     case Cell::PAGE_KEY:
-      if (!state.hold_page || state.selecting) return "";
-      return state.page == Page::TRADES ? TO_HOLD_PAGE_TEXT : TO_TRADE_PAGE_TEXT;
+      if (!state.hold_page || state.selecting) return {};
+      return text_value(state.page == Page::TRADES ? TO_HOLD_PAGE_TEXT : TO_TRADE_PAGE_TEXT);
     default:
       break;
   }
   if (HoldField field; hold_field_of(cell, field)) {
     const InputCell& input = state.hold_inputs[field];
-    if (input.shows == Shows::VALUE) return hold_value_text(state, field);
-    if (input.shows == Shows::DIGITS) return input.digits;
+    if (input.shows == Shows::VALUE) return hold_value(state, field);
+    if (input.shows == Shows::DIGITS) return text_value(input.digits);
     // The ratio the figures take where none is given.
     if (field == HOLD_MAINTENANCE && state.default_maintenance != 0) {
-      return format_hundredths(state.default_maintenance, "", "%");
+      return number_value(Form::PERCENT, state.default_maintenance);
     }
-    return "";
+    return {};
   }
-  if (place_of(cell).page == Page::HOLD) return hold_result_text(state, cell);
+  if (place_of(cell).page == Page::HOLD) return hold_result_value(state, cell);
   if (Field field; field_of(cell, field)) {
     const InputCell& input = state.inputs[field];
-    if (input.shows == Shows::VALUE) return value_text(state, field);
-    return input.shows == Shows::DIGITS ? input.digits : "";
+    if (input.shows == Shows::VALUE) return entered_value(state, field);
+    return input.shows == Shows::DIGITS ? text_value(input.digits) : CellValue{};
   }
-  return state.results ? result_text(cell, *state.results) : "";
+  return state.results ? result_value(cell, *state.results) : CellValue{};
+}
+
+// What a cell shows: its value, aligned as its place says (typed digits stand
+// from its first column, as they were typed), and whether it is highlighted.
+struct ShownCell {
+  CellValue value;
+  Align align = Align::LEFT;
+  bool highlighted = false;
+};
+
+ShownCell shown_cell(const FormState& state, const CellPlace& place) {
+  const Cell cell = place.cell;
+  ShownCell shown{cell_value(state, cell), place.align, false};
+  if (cell == Cell::BUY_LINE) shown.highlighted = state.buy_highlighted;
+  if (cell == Cell::SELL_LINE) shown.highlighted = !state.buy_highlighted;
+  if (Field field; field_of(cell, field) && state.inputs[field].shows == Shows::DIGITS) {
+    shown.align = Align::LEFT;
+  }
+  if (HoldField field;
+      hold_field_of(cell, field) && state.hold_inputs[field].shows == Shows::DIGITS) {
+    shown.align = Align::LEFT;
+  }
+  return shown;
 }
 
 // Writes the cell's new text over its old one: the text at its place,
@@ -255,23 +286,6 @@ FormState calculated_form(const Position& position, const Figures& figures,
   return state;
 }
 
-CellText cell_text(const FormState& state, Cell cell) {
-  const CellPlace& place = place_of(cell);
-  CellText text;
-  text.text = cell_text_of(state, cell);
-  text.align = place.align;
-  if (cell == Cell::BUY_LINE) text.highlighted = state.buy_highlighted;
-  if (cell == Cell::SELL_LINE) text.highlighted = !state.buy_highlighted;
-  if (Field field; field_of(cell, field) && state.inputs[field].shows == Shows::DIGITS) {
-    text.align = Align::LEFT;
-  }
-  if (HoldField field;
-      hold_field_of(cell, field) && state.hold_inputs[field].shows == Shows::DIGITS) {
-    text.align = Align::LEFT;
-  }
-  return text;
-}
-
 void draw_form(Console& console, const FormState& state, ShownForm& shown) {
   // The other page is painted whole.
   if (!shown.painted_ || shown.page_ != state.page) {
@@ -294,8 +308,12 @@ void draw_form(Console& console, const FormState& state, ShownForm& shown) {
       }
     }
     const size_t index = static_cast<size_t>(place.cell);
+    const ShownCell cell = shown_cell(state, place);
+    // A text is formed only where its value has changed.
+    if (shown.shows(index, cell.value, cell.align, cell.highlighted)) continue;
+    shown.values_[index] = ShownForm::kept(cell.value);
     CellText& old = shown.cells_[index];
-    CellText now = cell_text(state, place.cell);
+    CellText now{text_of(cell.value), cell.align, cell.highlighted};
     if (now == old) continue;
     const int width = display_width(now.text);
     write_cell(console, place, state.entered.side, state.page, shown.form_drawn_, old,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "charges/break_even.h"
+#include "form/cell_value.h"
 #include "form/form_layout.h"
 #include "form/result_panel.h"
 #include "record/position.h"
@@ -127,7 +128,6 @@ struct CellText {
     return a.text == b.text && a.align == b.align && a.highlighted == b.highlighted;
   }
 };
-CellText cell_text(const FormState& state, Cell cell);
 
 // What the screen shows, as the drawings so far have left it; a new one (or
 // one forgotten) stands for a screen to be painted whole.
@@ -139,15 +139,43 @@ class ShownForm {
   // The field entry has written into the cell: it shows these digits from
   // its first column.
   void entered(Cell cell, const std::string& digits) {
-    cells_[static_cast<size_t>(cell)] = {digits, Align::LEFT, false};
-    widths_[static_cast<size_t>(cell)] = display_width(digits);
+    const auto index = static_cast<size_t>(cell);
+    cells_[index] = {digits, Align::LEFT, false};
+    widths_[index] = display_width(digits);
+    values_[index] = kept(text_value(digits));
   }
 
  private:
   friend void draw_form(Console&, const FormState&, ShownForm&);
+  // A value as it is kept: a text is compared with the text drawn, since the
+  // one it views may not outlive the state it came from.
+  static CellValue kept(CellValue value) {
+    value.text = {};
+    return value;
+  }
+  // Whether the cell shows this value already, so aligned and highlighted.
+  bool shows(size_t index, const CellValue& value, Align align, bool highlighted) const {
+    const CellValue& shown = values_[index];
+    const CellText& text = cells_[index];
+    if (value.form != shown.form) return false;
+    switch (value.form) {
+      case CellValue::Form::NOTHING:
+        return true;
+      case CellValue::Form::TEXT:
+        if (value.text != text.text) return false;
+        break;
+      default:
+        if (value.number != shown.number || value.days != shown.days) return false;
+        break;
+    }
+    return align == text.align && highlighted == text.highlighted;
+  }
+
   bool painted_ = false;
   bool form_drawn_ = false;
   Page page_ = Page::TRADES;
+  // The value each cell's text was formed from, and that text.
+  std::array<CellValue, CELL_COUNT> values_{};
   std::array<CellText, CELL_COUNT> cells_{};
   // The columns each cell's text takes, kept beside it so that a text is
   // measured once, when it is written.

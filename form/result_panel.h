@@ -2,9 +2,9 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "charges/break_even.h"
+#include "form/cell_value.h"
 #include "form/form_layout.h"
 #include "record/position.h"
 
@@ -22,9 +22,9 @@ struct FormResults {
   std::array<Yen, HOLD_PAGE_RECORD_DATES> adjustments{};
 };
 
-// The text of one of the figures' cells (from Cell::CLOSE_SHARES to
-// Cell::BREAK_EVEN): empty where
-// there is nothing to show, as for the advantage of withholding where a
-// withholding account pays the self-assessed tax, and "----" for a break-even
-// price the search found none of within the amounts a position can hold.
-std::string result_text(Cell cell, const FormResults& results);
+// What one of the figures' cells (from Cell::CLOSE_SHARES to
+// Cell::BREAK_EVEN) shows: nothing where there is nothing to show, as for the
+// advantage of withholding where a withholding account pays the self-assessed
+// tax, and "----" for a break-even price the search found none of within the
+// amounts a position can hold.
+CellValue result_value(Cell cell, const FormResults& results);

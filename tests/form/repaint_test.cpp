@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "form/calculator.h"
 #include "form/form_view.h"
@@ -68,6 +70,117 @@ TEST(Repaint, ShowsTheSameScreenWhereverItComes) {
     EXPECT_EQ(screen_of(after), screen_of(before));
     // Painted over a screen that was written all over, it is still the same.
     EXPECT_EQ(screen_of(std::string(2000, '#') + after.substr(before.size())), screen_of(before));
+  }
+}
+
+// Random sessions of the walk, under both rule sets, with a repaint here and
+// there: the screen the drawings left cell by cell, each over the one before,
+// is the screen painted whole from the state. Each session types plausible
+// entries for the fields in their order, with refusals, steps back, new
+// calculations and, under today's rules, the hold page's inputs in between.
+TEST(Repaint, FindsTheScreenThatEachStepDrew) {
+  struct Case {
+    const char* rules_name;
+    const RuleSet& rules;
+    YearMonthDay today;
+    const char* rates;
+    std::vector<std::string> open_dates;
+    std::vector<std::string> close_dates;
+  };
+  const Case cases[] = {
+      {"1997",
+       RULES_1997,
+       {1997, 4, 15},
+       "950106 250 166\n",
+       {"970415", "970416", "970107", "960820", "15", "970406"},
+       {"970520", "970602", "980105", "971226", "", "970503"}},
+      // No interest at all: the interest cell changes by its day count alone.
+      {"1997 without interest",
+       RULES_1997,
+       {1997, 4, 15},
+       "950106 0 0\n",
+       {"970415", "970107", "15"},
+       {"970520", "970602", "971226", "", "970418"}},
+      {"2026",
+       RULES_2026,
+       {2026, 12, 18},
+       "241227 280 110 20\n",
+       {"250616", "20250617", "251001", "1215", "250614"},
+       {"251205", "251110", "20251120", "260105", "", "251231"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules_name);
+    RateTable rates;
+    ASSERT_TRUE(parse_rate_table(c.rates, c.today, rates, c.rules).ok);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(seed);
+      const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+      const auto one_of = [&](const std::vector<std::string>& texts) {
+        return texts[below(static_cast<unsigned>(texts.size()))];
+      };
+      const auto price = [&] {
+        std::string text = std::to_string(1 + below(below(4) == 0 ? 10'000'000 : 3'000));
+        if (below(5) == 0) text += "." + std::to_string(below(10));
+        return text;
+      };
+      std::string script;
+      // Now and then a key of no entry, a step back or a repaint.
+      const auto aside = [&] {
+        const std::string keys[] = {"^", "\f", "\f", "5\b", "\t", "-3\r", "x"};
+        script += keys[below(7)];
+      };
+      script += below(3) == 0 ? "x\r" : "\r";
+      for (int calculation = 0; calculation < 3; ++calculation) {
+        script += one_of(c.open_dates) + "\r" + price() + "\r";
+        script += one_of({"", "1000", "100", "300", "150"}) + "\r";
+        script += one_of(c.close_dates) + "\r";
+        for (unsigned n = 4 + below(12); n > 0; --n) {
+          script += price() + (below(6) == 0 ? "\f" : "") + "\r";
+          if (below(4) == 0) aside();
+          // The hold page: record dates, amounts a share and the account.
+          if (below(5) == 0) {
+            // From its first field, each field in its order.
+            script += "\t^^^^^^^";
+            const std::vector<std::string> entries[] = {{"251125", "250926", "", "0"},
+                                                        {"12.5", "", "0", "30"},
+                                                        {"260326", "251226", "", "0"},
+                                                        {"0.05", "", "8"},
+                                                        {"", "0.5", "0"},
+                                                        {"100000", "3000000", "", "0"},
+                                                        {"", "25", "0", "100"},
+                                                        {"", "-500000", "0", "1200000"}};
+            for (const std::vector<std::string>& field : entries) {
+              if (below(5) == 0) break;
+              script += one_of(field) + "\r";
+              if (below(3) == 0) script += "\f";
+              if (below(6) == 0) aside();
+            }
+            script += "\t";
+          }
+        }
+        script += below(2) == 0 ? "~\r" : "?x\r";
+      }
+      ScriptedConsole console({}, c.today);
+      console.type(script);
+      Calculator calculator(console, rates, c.rules);
+      calculator.run();
+      // The key read at each wait is the script's next: the screen at a
+      // repaint's wait, against the one it painted by the next wait.
+      ASSERT_EQ(console.keys_read(), script.size());
+      size_t repaints = 0;
+      for (size_t wait = 0; wait + 1 < console.waits(); ++wait) {
+        if (script[wait] != '\f') continue;
+        ++repaints;
+        const std::string before = screen_of(console.output_at_wait(wait));
+        const std::string after = screen_of(console.output_at_wait(wait + 1));
+        if (after != before) {
+          ADD_FAILURE() << "at key " << wait << ":\n" << before << "repainted as\n" << after;
+          break;
+        }
+      }
+      EXPECT_GT(repaints, 0u);
+    }
   }
 }
 
