@@ -34,7 +34,10 @@ template <typename Take>
 int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Take take) {
   const char* at = line.data();
   const char* const end = at + line.size();
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  // Most characters are above a blank: one comparison tells them.
+  const auto blank = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t');
+  };
   int count = 0;
   while (true) {
     while (at < end && blank(*at)) ++at;
@@ -67,9 +70,10 @@ int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Tak
       while (at < end && blank(*at)) ++at;
       if (at < end && *at != ',') return -1;
     } else {
-      // Fields are short: a plain scan beats a search call for each.
+      // Fields are short: an inline search (unrolled by the library) beats
+      // a search call for each.
       const char* const start = at;
-      while (at < end && *at != ',') ++at;
+      at = std::find(at, end, ',');
       const char* last = at;
       while (last > start && blank(last[-1])) --last;
       field = std::string_view(start, static_cast<size_t>(last - start));

@@ -221,7 +221,7 @@ constexpr uint64_t EIGHT_DIGITS = 100'000'000;
 char* put_wide_digits(char* at, uint64_t value);
 
 // The decimal digits of a magnitude, four at a time from its last four.
-char* put_digits(char* at, uint64_t value) {
+[[gnu::always_inline]] inline char* put_digits(char* at, uint64_t value) {
   if (value >= EIGHT_DIGITS) return put_wide_digits(at, value);
   const auto small = static_cast<uint32_t>(value);
   if (small < 10'000) return put_up_to_four(at, small);
