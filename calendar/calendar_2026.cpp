@@ -15,54 +15,56 @@ constexpr int FIRST_YEAR_OF_MOVING_SUBSTITUTE = 2007;
 // May), so its substitute lies within a few days of it.
 constexpr int MAX_SUBSTITUTE_DISTANCE = 7;
 
-// The n-th Monday of a month falls on the days 7n - 6 to 7n.
-bool is_nth_monday(const YearMonthDay& date, int16_t weekday, int n) {
-  return weekday == MONDAY && (date.day - 1) / 7 == n - 1;
-}
-
 // The equinoxes in 16 bits, as the 1997 calendar computes them; for a year
 // no Date of these rules holds the value is of no use but still defined.
 int vernal_day(int year) { return equinox_days(static_cast<int16_t>(year)).vernal; }
 int autumnal_day(int year) { return equinox_days(static_cast<int16_t>(year)).autumnal; }
 
-// A holiday the law names for that day of its year ("national holiday"
-// proper): the days that a substitute or a citizens' holiday is measured from.
-// A new holiday is one more condition in its month.
-bool is_named_holiday(const YearMonthDay& c, int16_t weekday) {
-  const int y = c.year;
-  const int d = c.day;
-  switch (c.month) {
+// The days of a month as bits, bit d - 1 for day d; none for a day outside
+// 1 to 31.
+uint32_t day_bit(int day) { return day >= 1 && day <= 31 ? uint32_t{1} << (day - 1) : 0; }
+
+// The holidays the law names in a month of its year ("national holidays"
+// proper), as day bits (a day past the month's end stands for none), given
+// the weekday of the month's first day: the days that a substitute or a
+// citizens' holiday is measured from. A new holiday is one more day in its
+// month.
+uint32_t named_holidays(int y, int month, int16_t first_weekday) {
+  // The n-th Monday of the month.
+  const auto monday = [&](int n) { return day_bit((8 - first_weekday) % 7 + 1 + 7 * (n - 1)); };
+  switch (month) {
     case 1:  // New Year's Day; Coming of Age Day
-      return d == 1 || (y <= 1999 ? d == 15 : is_nth_monday(c, weekday, 2));
+      return day_bit(1) | (y <= 1999 ? day_bit(15) : monday(2));
     case 2:  // National Foundation Day; the Emperor's Birthday since the accession of 2019
-      return d == 11 || (y >= 2020 && d == 23);
+      return day_bit(11) | (y >= 2020 ? day_bit(23) : 0);
     case 3:  // Vernal Equinox Day
-      return d == vernal_day(y);
+      return day_bit(vernal_day(y));
     case 4:  // Greenery Day, since 2007 Showa Day
-      return d == 29;
+      return day_bit(29);
     case 5:  // Constitution Day; Greenery Day from 2007; Children's Day; the accession
-      return d == 3 || d == 5 || (y >= 2007 && d == 4) || (y == 2019 && d == 1);
+      return day_bit(3) | day_bit(5) | (y >= 2007 ? day_bit(4) : 0) | (y == 2019 ? day_bit(1) : 0);
     case 7:  // Marine Day, in the Olympic years moved and joined by Sports Day
-      if (y == 2020) return d == 23 || d == 24;
-      if (y == 2021) return d == 22 || d == 23;
-      if (y >= 2003) return is_nth_monday(c, weekday, 3);
-      return y >= 1996 && d == 20;
+      if (y == 2020) return day_bit(23) | day_bit(24);
+      if (y == 2021) return day_bit(22) | day_bit(23);
+      if (y >= 2003) return monday(3);
+      return y >= 1996 ? day_bit(20) : 0;
     case 8:  // Mountain Day
-      if (y == 2020) return d == 10;
-      if (y == 2021) return d == 8;
-      return y >= 2016 && d == 11;
+      if (y == 2020) return day_bit(10);
+      if (y == 2021) return day_bit(8);
+      return y >= 2016 ? day_bit(11) : 0;
     case 9:  // Respect for the Aged Day; Autumnal Equinox Day
-      return (y <= 2002 ? d == 15 : is_nth_monday(c, weekday, 3)) || d == autumnal_day(y);
-    case 10:  // Sports Day (none in October 2020 and 2021); the enthronement ceremony
-      if (y == 2019 && d == 22) return true;
-      if (y <= 1999) return d == 10;
-      return y != 2020 && y != 2021 && is_nth_monday(c, weekday, 2);
+      return (y <= 2002 ? day_bit(15) : monday(3)) | day_bit(autumnal_day(y));
+    case 10: {  // Sports Day (none in October 2020 and 2021); the enthronement ceremony
+      const uint32_t enthronement = y == 2019 ? day_bit(22) : 0;
+      if (y <= 1999) return enthronement | day_bit(10);
+      return enthronement | (y != 2020 && y != 2021 ? monday(2) : 0);
+    }
     case 11:  // Culture Day; Labour Thanksgiving Day
-      return d == 3 || d == 23;
+      return day_bit(3) | day_bit(23);
     case 12:  // the Emperor's Birthday of the Heisei era
-      return y >= 1989 && y <= 2018 && d == 23;
+      return y >= 1989 && y <= 2018 ? day_bit(23) : 0;
     default:
-      return false;
+      return 0;
   }
 }
 
@@ -77,36 +79,47 @@ constexpr int MOST_DAYS = 64;
 // it the lowest.
 __extension__ typedef unsigned __int128 DayBits;
 
-// The days from a day number on with their neighbours, each walked to once
-// from the day before, as bits: the days the law names, the weekends, the
-// year-end closure and the years before the substitute moved on. The rules
-// that follow from the named days are then worked out over all the days at
-// once.
+// Every seventh day from the first.
+constexpr DayBits EVERY_SEVENTH = [] {
+  DayBits days = 0;
+  for (int day = 0; day < 128; day += 7) days |= DayBits{1} << day;
+  return days;
+}();
+
+// A month's day bits placed in a run whose day `offset` is its first day.
+DayBits placed(uint32_t day_bits, int offset) {
+  return offset >= 0 ? DayBits{day_bits} << offset : DayBits{day_bits} >> -offset;
+}
+
+// The days from a day number on with their neighbours as bits, month by
+// month: the days the law names, the weekends, the year-end closure and the
+// years before the substitute moved on. The rules that follow from the named
+// days are then worked out over all the days at once.
 class DayRun {
  public:
   // The days `first` to `first` + count - 1, count at most MOST_DAYS.
   DayRun(int32_t first, int count) {
-    YearMonthDay parts = parts_of_day_number(first - DAYS_BEFORE);
-    int16_t weekday = weekday_of_day_number(first - DAYS_BEFORE);
-    int16_t length = month_length(parts.year, static_cast<int16_t>(parts.month));
-    DayBits day = 1;
-    for (int i = 0; i < DAYS_BEFORE + count + DAYS_AFTER; ++i, day <<= 1) {
-      if (is_named_holiday(parts, weekday)) named_ |= day;
-      if (weekday == SUNDAY) sundays_ |= day;
-      if (weekday == SATURDAY) saturdays_ |= day;
+    const int32_t start = first - DAYS_BEFORE;
+    const int days = DAYS_BEFORE + count + DAYS_AFTER;
+    const int16_t weekday = weekday_of_day_number(start);
+    sundays_ = EVERY_SEVENTH << (7 - weekday) % 7;
+    saturdays_ = EVERY_SEVENTH << (13 - weekday) % 7;
+    const YearMonthDay parts = parts_of_day_number(start);
+    int year = parts.year;
+    int month = parts.month;
+    for (int offset = 1 - parts.day; offset < days;) {
+      const int16_t length = month_length(year, static_cast<int16_t>(month));
+      const uint32_t whole_month = (uint32_t{1} << length) - 1;
+      const auto first_weekday = static_cast<int16_t>(((weekday + offset) % 7 + 7) % 7);
+      named_ |= placed(named_holidays(year, month, first_weekday) & whole_month, offset);
       // The year-end closure: 31 December to 3 January.
-      if ((parts.month == 12 && parts.day == 31) || (parts.month == 1 && parts.day <= 3)) {
-        year_end_ |= day;
-      }
-      if (parts.year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) fixed_substitute_ |= day;
-      weekday = weekday == SATURDAY ? SUNDAY : static_cast<int16_t>(weekday + 1);
-      if (++parts.day > length) {
-        parts.day = 1;
-        if (++parts.month > 12) {
-          parts.month = 1;
-          ++parts.year;
-        }
-        length = month_length(parts.year, static_cast<int16_t>(parts.month));
+      if (month == 12) year_end_ |= placed(day_bit(31), offset);
+      if (month == 1) year_end_ |= placed(day_bit(1) | day_bit(2) | day_bit(3), offset);
+      if (year < FIRST_YEAR_OF_MOVING_SUBSTITUTE) fixed_substitute_ |= placed(whole_month, offset);
+      offset += length;
+      if (++month > 12) {
+        month = 1;
+        ++year;
       }
     }
   }
