@@ -98,10 +98,32 @@ bool is_real_date(Date date) {
          (day <= 28 || day <= month_length(date / 10000, static_cast<int16_t>(month)));
 }
 
-// The real date `distance` days from a real date whose day number is `day`.
+// The last year whose every day a Date holds.
+constexpr int32_t LAST_DATE_YEAR = 214747;
+
+// The real date `distance` days from a real date whose day number is `day`:
+// within its month or in the month either side by its digits, else by the
+// day number.
 Date date_at_distance(Date date, int32_t day, int distance) {
   const int day_of_month = date % 100 + distance;
   if (day_of_month >= 1 && day_of_month <= 28) return date + distance;
+  const int32_t year = date / 10000;
+  const int month = date / 100 % 100;
+  if (day_of_month > 28) {
+    const int length = month_length(year, static_cast<int16_t>(month));
+    if (day_of_month <= length) return date + distance;
+    // A day of the next month that every month has, within a Date's years.
+    const int next_day = day_of_month - length;
+    if (next_day <= 28 && year < LAST_DATE_YEAR) {
+      return month == 12 ? (year + 1) * 10000 + 100 + next_day : (date / 100 + 1) * 100 + next_day;
+    }
+  } else if (year >= 1) {
+    const int32_t before_year = month == 1 ? year - 1 : year;
+    const int before_month = month == 1 ? 12 : month - 1;
+    const int before_day =
+        month_length(before_year, static_cast<int16_t>(before_month)) + day_of_month;
+    if (before_day >= 1) return before_year * 10000 + before_month * 100 + before_day;
+  }
   return date_of_day_number(day + distance);
 }
 
