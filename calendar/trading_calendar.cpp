@@ -101,12 +101,11 @@ bool is_real_date(Date date) {
 // The last year whose every day a Date holds.
 constexpr int32_t LAST_DATE_YEAR = 214747;
 
-// The real date `distance` days from a real date whose day number is `day`:
-// within its month or in the month either side by its digits, else by the
-// day number.
-Date date_at_distance(Date date, int32_t day, int distance) {
+// The real date `distance` days from a real date whose day number is `day`,
+// past its month's 28th: within its month or in the month either side by its
+// digits, else by the day number.
+[[gnu::noinline]] Date date_across_month(Date date, int32_t day, int distance) {
   const int day_of_month = date % 100 + distance;
-  if (day_of_month >= 1 && day_of_month <= 28) return date + distance;
   const int32_t year = date / 10000;
   const int month = date / 100 % 100;
   if (day_of_month > 28) {
@@ -125,6 +124,13 @@ Date date_at_distance(Date date, int32_t day, int distance) {
     if (before_day >= 1) return before_year * 10000 + before_month * 100 + before_day;
   }
   return date_of_day_number(day + distance);
+}
+
+// The real date `distance` days from a real date whose day number is `day`.
+Date date_at_distance(Date date, int32_t day, int distance) {
+  const int day_of_month = date % 100 + distance;
+  if (day_of_month >= 1 && day_of_month <= 28) return date + distance;
+  return date_across_month(date, day, distance);
 }
 
 // The longest run of closed days a walk to a business day may meet (ten in
