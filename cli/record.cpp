@@ -264,8 +264,9 @@ char* put_date(char* at, Date date) {
   // No date of a position has another year: such a number is written as
   // it is.
   if (date < 10'000'000 || date > 99'999'999) return put_number(at, date);
-  const Pairs month_day = pairs_of(static_cast<uint32_t>(date % 10'000));
-  at = put_four(at, static_cast<uint32_t>(date / 10'000));
+  const auto digits = static_cast<uint32_t>(date);
+  const Pairs month_day = pairs_of(digits % 10'000);
+  at = put_four(at, digits / 10'000);
   *at++ = '-';
   at = put_pair(at, month_day.first);
   *at++ = '-';
