@@ -45,24 +45,38 @@ std::string pad_left(std::string_view utf8_text, int width) {
 }
 
 void Console::clear_screen() {
-  emit("\033[2J\033[H");
+  emit_line_part("\033[2J\033[H");
   cursor_ = {1, 1};
 }
+
+namespace {
+
+// A row or a column, of one to three digits on any screen the form takes.
+char* put_number(char* at, char* end, int number) {
+  if (number >= 0 && number < 100) {
+    if (number >= 10) *at++ = static_cast<char>('0' + number / 10);
+    *at++ = static_cast<char>('0' + number % 10);
+    return at;
+  }
+  return std::to_chars(at, end, number).ptr;
+}
+
+}  // namespace
 
 void Console::move_cursor(int row, int column) {
   // Formed in place: the form moves the cursor for every cell it writes.
   char text[32] = "\033[";
-  char* end = std::to_chars(text + 2, text + 14, row).ptr;
+  char* end = put_number(text + 2, text + 14, row);
   *end = ';';
-  end = std::to_chars(end + 1, end + 13, column).ptr;
+  end = put_number(end + 1, end + 13, column);
   *end = 'H';
-  emit(std::string_view(text, static_cast<size_t>(end + 1 - text)));
+  emit_line_part(std::string_view(text, static_cast<size_t>(end + 1 - text)));
   cursor_ = {row, column};
 }
 
-void Console::reverse_video() { emit("\033[7m"); }
+void Console::reverse_video() { emit_line_part("\033[7m"); }
 
-void Console::normal_video() { emit("\033[m"); }
+void Console::normal_video() { emit_line_part("\033[m"); }
 
 void Console::write(std::string_view utf8_text) {
   emit(utf8_text);

@@ -104,7 +104,7 @@ class Console {
   void write(std::string_view utf8_text);
   // Writes a text of no line break whose columns the caller has measured.
   void write_line_part(std::string_view utf8_text, int width) {
-    emit(utf8_text);
+    emit_line_part(utf8_text);
     cursor_.column += width;
   }
 
@@ -118,6 +118,10 @@ class Console {
  protected:
   // Receives the bytes to send: UTF-8 text and escape sequences.
   virtual void emit(std::string_view bytes) = 0;
+  // Receives bytes that hold no line break, as the cells and the escape
+  // sequences are: a console that ends its lines otherwise need not look for
+  // one in them.
+  virtual void emit_line_part(std::string_view bytes) { emit(bytes); }
 
  private:
   CursorPosition cursor_;

@@ -37,7 +37,7 @@ constexpr std::array KEY_TABLE{
     KeyName{"\033Oy", KeyCode{'9'}}, KeyName{"\033On", KeyCode{'.'}},  // keypad point
 };
 
-bool in_range(unsigned char byte, unsigned low, unsigned high) {
+constexpr bool in_range(unsigned char byte, unsigned low, unsigned high) {
   return byte >= low && byte <= high;
 }
 
@@ -99,6 +99,8 @@ size_t string_length(std::string_view bytes) {
 }
 
 size_t key_length(std::string_view bytes, bool alt_allowed) {
+  // Most keys are one ASCII byte: a digit, RETURN.
+  if (static_cast<unsigned char>(bytes[0]) < 0x80 && bytes[0] != ESC) return 1;
   if (bytes[0] != ESC) return utf8_length(bytes);
   if (bytes.size() == 1) return 0;
   if (bytes[1] == '[') return csi_length(bytes);
@@ -112,12 +114,25 @@ size_t key_length(std::string_view bytes, bool alt_allowed) {
   return rest == 0 ? 0 : rest + 1;
 }
 
-KeyCode key_for(std::string_view sequence) {
+// A printable character is itself, without a search of the table, which
+// names none.
+constexpr bool names_printable() {
   for (const KeyName& name : KEY_TABLE) {
-    if (name.sequence == sequence) return name.key;
+    if (name.sequence.size() == 1 &&
+        in_range(static_cast<unsigned char>(name.sequence[0]), 0x20, 0x7E)) {
+      return true;
+    }
   }
+  return false;
+}
+static_assert(!names_printable());
+
+KeyCode key_for(std::string_view sequence) {
   if (sequence.size() == 1 && in_range(static_cast<unsigned char>(sequence[0]), 0x20, 0x7E)) {
     return static_cast<KeyCode>(static_cast<unsigned char>(sequence[0]));
+  }
+  for (const KeyName& name : KEY_TABLE) {
+    if (name.sequence == sequence) return name.key;
   }
   return KEY_OTHER;
 }

@@ -318,29 +318,23 @@ void TerminalConsole::restore() {
 }
 
 void TerminalConsole::emit(std::string_view bytes) {
-  // UTF-8 goes out as it is, uncopied.
-  const auto put = [this](std::string_view text) {
-    if (encoder_.passes_utf8()) {
-      output_.append(text);
-    } else {
-      output_ += encoder_.convert(text);
-    }
-  };
   // Every line ends in CR LF, with output processing off or on.
-  std::string lines;
-  size_t start = 0;
-  for (size_t end = bytes.find('\n'); end != std::string_view::npos;
-       end = bytes.find('\n', start)) {
-    lines.append(bytes.substr(start, end - start));
-    lines.append("\r\n");
-    start = end + 1;
+  for (;;) {
+    const size_t end = bytes.find('\n');
+    emit_line_part(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    output_.append("\r\n");
+    bytes.remove_prefix(end + 1);
   }
-  if (start == 0) {
-    put(bytes);
-    return;
+}
+
+void TerminalConsole::emit_line_part(std::string_view bytes) {
+  // UTF-8 goes out as it is, uncopied.
+  if (encoder_.passes_utf8()) {
+    output_.append(bytes);
+  } else {
+    output_ += encoder_.convert(bytes);
   }
-  lines.append(bytes.substr(start));
-  put(lines);
 }
 
 void TerminalConsole::flush() {

@@ -73,6 +73,7 @@ class TerminalConsole : public Console {
 
  protected:
   void emit(std::string_view bytes) override;
+  void emit_line_part(std::string_view bytes) override;
 
  private:
   void enter_raw_mode();

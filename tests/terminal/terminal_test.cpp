@@ -83,6 +83,28 @@ TEST_F(TerminalConsoleTest, OutputIsOnTheScreenBeforeTheKeyWait) {
   EXPECT_EQ(screen(), "x");
 }
 
+TEST_F(TerminalConsoleTest, MovesTheCursorByItsRowAndColumnInDecimal) {
+  struct Case {
+    int row;
+    int column;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {1, 1, "\033[1;1H"},       {9, 10, "\033[9;10H"},   {10, 99, "\033[10;99H"},
+      {23, 100, "\033[23;100H"}, {100, 9, "\033[100;9H"}, {999, 1000, "\033[999;1000H"},
+      {0, 0, "\033[0;0H"},
+  };
+  TerminalConsole console(keyboard_[0], screen_[1]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence + 1);
+    console.move_cursor(c.row, c.column);
+    console.flush();
+    EXPECT_EQ(screen(), c.sequence);
+    EXPECT_EQ(console.cursor_position().row, c.row);
+    EXPECT_EQ(console.cursor_position().column, c.column);
+  }
+}
+
 // Caught here when the console did not take the signal over, so that the
 // case fails on the key typed instead of ending the test program.
 void not_taken_over(int) {}
