@@ -1,6 +1,7 @@
 #include "form/field_entry.h"
 
 #include <string>
+#include <string_view>
 
 #include "form/form_layout.h"
 
@@ -13,11 +14,15 @@ bool ends_entry(KeyCode key, const EntryForm& form) {
          (key == KEY_TAB && form.turns_page) || is_exit_key(key);
 }
 
+// Blanks over a whole cell.
+constexpr std::string_view BLANK_CELL = "                ";
+static_assert(BLANK_CELL.size() == CELL_WIDTH);
+
 }  // namespace
 
 void show_entry_digits(Console& console, int row, int column, const std::string& digits) {
   console.move_cursor(row, column);
-  console.write(std::string(CELL_WIDTH, ' '));
+  console.write_line_part(BLANK_CELL, CELL_WIDTH);
   console.move_cursor(row, column);
   console.write(digits);
 }
@@ -67,16 +72,16 @@ FieldEntry read_number_field(Console& console, const std::function<void()>& repa
       }
       console.move_cursor(start.row, start.column + n);
       // The first digit clears what the cell showed before.
-      if (n == 0) console.write(std::string(CELL_WIDTH, ' '));
+      if (n == 0) console.write_line_part(BLANK_CELL, CELL_WIDTH);
       console.move_cursor(start.row, start.column + n);
-      const auto digit = static_cast<char>(key & 0xFF);
-      console.write(std::string(1, digit));
-      digits += digit;
+      digits += static_cast<char>(key & 0xFF);
+      // A digit, the point or the minus: one column.
+      console.write_line_part(std::string_view(digits).substr(digits.size() - 1), 1);
       wrote_cell = true;
     } else if (key == KEY_BACKSPACE && n > 0) {
       digits.pop_back();
       console.move_cursor(start.row, start.column + n - 1);
-      console.write(" ");
+      console.write_line_part(" ", 1);
       console.move_cursor(start.row, start.column + n - 1);
     }
   }

@@ -239,9 +239,10 @@ void write_cell(Console& console, const CellPlace& place, Side side, Page page, 
         std::string_view(BLANKS).substr(0, static_cast<size_t>(std::max(place.width - width, 0)));
     console.move_cursor(place.row, column);
     if (now.highlighted) console.reverse_video();
-    if (now.align == Align::RIGHT) console.write(blanks);
+    const int blank_columns = static_cast<int>(blanks.size());
+    if (now.align == Align::RIGHT) console.write_line_part(blanks, blank_columns);
     console.write_line_part(now.text, width);
-    if (now.align != Align::RIGHT) console.write(blanks);
+    if (now.align != Align::RIGHT) console.write_line_part(blanks, blank_columns);
     if (now.highlighted) console.normal_video();
     covered = std::max(width, place.width);
   }
