@@ -88,15 +88,26 @@ bool parse_count(std::string_view text, int64_t& number) {
   return parse_grouped_count(text, number);
 }
 
+namespace {
+
+// A price with a point and its tenth; out of line, as parse_grouped_count is.
+[[gnu::noinline]] bool parse_price_with_point(std::string_view text, const RuleSet& rules,
+                                              Price& price) {
+  const size_t point = text.find('.');
+  int64_t whole = 0;
+  if (point == text.npos || !parse_count(text.substr(0, point), whole)) return false;
+  const std::string_view fraction = text.substr(point + 1);
+  return price_of_entry(whole, &fraction, rules, price);
+}
+
+}  // namespace
+
 bool parse_price_text(std::string_view text, const RuleSet& rules, Price& price) {
   // A whole number of yen, as a count is written; or with a point and its
   // tenth where the rules take one.
   int64_t whole = 0;
   if (parse_count(text, whole)) return price_of_entry(whole, nullptr, rules, price);
-  const size_t point = text.find('.');
-  if (point == text.npos || !parse_count(text.substr(0, point), whole)) return false;
-  const std::string_view fraction = text.substr(point + 1);
-  return price_of_entry(whole, &fraction, rules, price);
+  return parse_price_with_point(text, rules, price);
 }
 
 bool parse_sen(std::string_view text, Sen& sen) {
