@@ -260,6 +260,21 @@ int32_t completed_months(Date open_trade_date, Date close_trade_date, const Cale
   // count is within some five million months whatever the two Dates.
   const auto most = static_cast<int32_t>((int64_t{closing.year} - opening.year) * 12 +
                                          closing.month - opening.month + 1);
+  // A month is complete by the closing date when its day comes before the
+  // first business day after it: the business day at or before that day is
+  // then the closing date or earlier. One look at the bits finds that
+  // business day, and each month's day is compared with it as a date.
+  uint64_t bits = 0;
+  if (law.bits != nullptr && is_real_date(close_trade_date) &&
+      law.bits->window(closing_day + 1, bits) && bits != 0 &&
+      std::countr_zero(bits) < MAX_CLOSED_DAYS) {
+    const Date next_business_day =
+        date_at_distance(close_trade_date, closing_day, std::countr_zero(bits) + 1);
+    for (int32_t months = most; months > 0 && months > most - 3; --months) {
+      if (date_months_on(opening, months) < next_business_day) return months;
+    }
+    return 0;
+  }
   for (int32_t months = most; months > 0 && months > most - 3; --months) {
     if (month_completed_on(law, opening, months) <= closing_day) return months;
   }
@@ -274,9 +289,26 @@ int32_t completed_months(Date open_trade_date, Date close_trade_date, const Cale
 // 「信用取引 返済」 (naito-sec.co.jp/japan/margin/repayment.html), where the
 // broker closes it on the due date.
 Date last_day_to_close(Date open_trade_date, int32_t months, const CalendarRules& rules) {
-  // The due date is the day the last of those months is complete.
-  const Date due =
-      business_day_at_or_before(date_months_on(parts_of(open_trade_date), months), rules);
+  const Law law = law_of(rules);
+  const Date day_of_month = date_months_on(parts_of(open_trade_date), months);
+  // The due date is the day the last of those months is complete, the
+  // business day at or before that day; the last day to close is the
+  // business day before it: the second one at or before that day, in one
+  // look at the bits.
+  uint64_t bits = 0;
+  if (law.bits != nullptr && is_real_date(day_of_month)) {
+    const int32_t day = day_number(day_of_month);
+    // The day itself is the highest bit.
+    if (law.bits->window(day - 63, bits) && bits != 0) {
+      const int to_due = std::countl_zero(bits);
+      bits &= ~(uint64_t{1} << (63 - to_due));
+      if (bits != 0 && to_due < MAX_CLOSED_DAYS) {
+        const int back = std::countl_zero(bits);
+        if (back - to_due - 1 < MAX_CLOSED_DAYS) return date_at_distance(day_of_month, day, -back);
+      }
+    }
+  }
+  const Date due = business_day_at_or_before(day_of_month, rules);
   return business_day_at_or_before(previous_day(due), rules);
 }
 

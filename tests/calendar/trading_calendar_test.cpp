@@ -167,4 +167,48 @@ TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
   }
 }
 
+// The completed months and the last day to close, which look at the bits
+// once, against the months' days and the business days before them walked
+// over the law's own days: from every opening date of the calendars' years
+// to closing dates a day to forty years on, most of them about a month's
+// end or a closure, where a month completes early.
+TEST(TradingCalendar, CompletedMonthsAndTheLastDayAnswerAsAWalkOverTheLawsOwnDays) {
+  struct Case {
+    const char* name;
+    const CalendarRules& rules;
+    bool (*law)(Date);
+  };
+  const Case cases[] = {{"1997", OLD, is_business_day_1997}, {"2026", NEW, is_business_day_2026}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto walked_day_before = [&](Date date) {
+      for (int step = 0; step < 31 && !c.law(date); ++step) date = previous_day(date);
+      return date;
+    };
+    // The months whose business day at or before their day is the closing
+    // date or earlier, counted up from none.
+    const auto walked_months = [&](Date opening, Date closing) {
+      int32_t months = 0;
+      while (closing > opening &&
+             walked_day_before(date_months_on(parts_of(opening), months + 1)) <= closing) {
+        ++months;
+      }
+      return months;
+    };
+    for (Date opening = 19950101; opening <= 20791231; opening = next_day(opening)) {
+      const Date due = walked_day_before(date_months_on(parts_of(opening), 6));
+      ASSERT_EQ(last_day_to_close(opening, 6, c.rules), walked_day_before(previous_day(due)))
+          << opening;
+      const int32_t shift = opening % 97;
+      // Forty years on from every tenth opening date only: the walk is long.
+      const int32_t longest = opening % 10 == 0 ? 14600 + shift : 365 + shift;
+      for (const int32_t later : {1, 27 + shift % 8, 58 + shift % 8, 365 + shift, longest}) {
+        const Date closing = date_of_day_number(day_number(opening) + later);
+        ASSERT_EQ(completed_months(opening, closing, c.rules), walked_months(opening, closing))
+            << opening << " to " << closing;
+      }
+    }
+  }
+}
+
 }  // namespace
