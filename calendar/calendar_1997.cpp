@@ -48,9 +48,9 @@ EquinoxDays equinox_days(int16_t year) {
 
 namespace {
 
-// Whether the exchange trades on the date, its weekday given.
-bool trades_1997(Date date, int16_t weekday) {
-  const int mmdd = date / 100 % 100 * 100 + date % 100;
+// Whether the exchange trades on a day of the year given by its own month
+// and day digits as MMDD, its weekday given (the real date's).
+bool trades_1997(int32_t year, int mmdd, int16_t weekday) {
   if (mmdd < FIRST_OPEN_MMDD || mmdd > LAST_OPEN_MMDD || mmdd == MAY_FOURTH) return false;
   if (weekday == SUNDAY || weekday == SATURDAY) return false;
 
@@ -60,7 +60,7 @@ bool trades_1997(Date date, int16_t weekday) {
   if (weekday == MONDAY && (closure & CLOSES_A_MONDAY) != 0) return false;
   const int month = mmdd / 100;
   if (month == 3 || month == 9) {
-    const EquinoxDays equinoxes = equinox_days(static_cast<int16_t>(date / 10000));
+    const EquinoxDays equinoxes = equinox_days(static_cast<int16_t>(year));
     const int equinox = month == 3 ? 300 + equinoxes.vernal : 900 + equinoxes.autumnal;
     if (mmdd == equinox || (weekday == MONDAY && mmdd - 1 == equinox)) return false;
   }
@@ -69,16 +69,27 @@ bool trades_1997(Date date, int16_t weekday) {
 
 }  // namespace
 
-bool is_business_day_1997(Date date) { return trades_1997(date, weekday_of(date)); }
+bool is_business_day_1997(Date date) {
+  return trades_1997(date / 10000, date / 100 % 100 * 100 + date % 100, weekday_of(date));
+}
 
 uint64_t business_days_1997(int32_t first_day) {
   uint64_t bits = 0;
-  Date date = date_of_day_number(first_day);
+  // The days walked one after another, their digits and weekdays counted on.
+  YearMonthDay parts = parts_of_day_number(first_day);
   int16_t weekday = weekday_of_day_number(first_day);
+  int16_t length = month_length(parts.year, static_cast<int16_t>(parts.month));
   for (int i = 0; i < 64; ++i) {
-    if (trades_1997(date, weekday)) bits |= uint64_t{1} << i;
-    date = next_day(date);
+    if (trades_1997(parts.year, parts.month * 100 + parts.day, weekday)) bits |= uint64_t{1} << i;
     weekday = weekday == SATURDAY ? SUNDAY : static_cast<int16_t>(weekday + 1);
+    if (++parts.day > length) {
+      parts.day = 1;
+      if (++parts.month > 12) {
+        parts.month = 1;
+        ++parts.year;
+      }
+      length = month_length(parts.year, static_cast<int16_t>(parts.month));
+    }
   }
   return bits;
 }

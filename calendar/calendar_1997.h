@@ -26,6 +26,6 @@ EquinoxDays equinox_days(int16_t year);
 bool is_business_day_1997(Date date);
 
 // What is_business_day_1997 says of the 64 real days from that day number on
-// (calendar.h's day numbers, up to the last of a Date's years), the first day
-// the lowest bit, each day's weekday counted on from the one before.
+// (calendar.h's day numbers, of any Date), the first day the lowest bit, each
+// day's digits and weekday counted on from the day before.
 uint64_t business_days_1997(int32_t first_day);
