@@ -1,6 +1,5 @@
 #include "form/money_text.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,23 +13,32 @@ namespace {
 // magnitude's digits grouped by three with commas, formed in place: the form
 // formats every figure of its panel this way.
 struct Grouped {
+  // Written from the end: the digits, a comma before every three, then the
+  // minus and the sign.
   char text[48];
-  size_t length = 0;
+  const char* begin = text + sizeof text;
 
   Grouped(bool yen_sign, bool negative, uint64_t magnitude) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    const auto count = static_cast<size_t>(end - digits);
-    const std::string_view prefix = yen_sign ? YEN_SIGN : "";
-    prefix.copy(text, prefix.size());
-    length = prefix.size();
-    if (negative) text[length++] = '-';
-    // The first group holds one to three digits, every other group three.
-    size_t group = (count - 1) % 3 + 1;
-    for (size_t i = 0; i < count; group = 3) {
-      if (i > 0) text[length++] = ',';
-      for (size_t k = 0; k < group; ++k) text[length++] = digits[i++];
+    char* at = text + sizeof text;
+    for (int in_group = 0;; ++in_group) {
+      if (in_group == 3) {
+        *--at = ',';
+        in_group = 0;
+      }
+      *--at = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+      if (magnitude == 0) break;
     }
+    if (negative) *--at = '-';
+    if (yen_sign) {
+      const std::string_view sign = YEN_SIGN;
+      at -= sign.size();
+      sign.copy(at, sign.size());
+    }
+    begin = at;
+  }
+  std::string_view view() const {
+    return std::string_view(begin, static_cast<size_t>(text + sizeof text - begin));
   }
 };
 
@@ -40,8 +48,7 @@ uint64_t magnitude_of(int64_t amount) {
 }
 
 std::string grouped_yen(int64_t amount) {
-  const Grouped grouped(true, amount < 0, magnitude_of(amount));
-  return std::string(grouped.text, grouped.length);
+  return std::string(Grouped(true, amount < 0, magnitude_of(amount)).view());
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ std::string format_hundredths(int64_t amount, std::string_view prefix, std::stri
   const uint64_t magnitude = magnitude_of(amount);
   const Grouped whole(false, amount < 0, magnitude / 100);
   std::string text(prefix);
-  text.append(whole.text, whole.length);
+  text.append(whole.view());
   const auto hundredths = static_cast<unsigned>(magnitude % 100);
   if (hundredths != 0) {
     text += '.';

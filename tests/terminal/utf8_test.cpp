@@ -130,6 +130,13 @@ TEST(DisplayWidth, CountsEveryCharacterAroundRunsOfAscii) {
       {"\xE3\x81"
        "abcdefghij",
        11},
+      // Two bytes: narrow when well-formed, and one replacement otherwise.
+      {"\xDF\xBF¥", 2},
+      {"¥\xC2", 2},
+      {"\xC2"
+       "A",
+       2},
+      {"\xC1\xBF", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
