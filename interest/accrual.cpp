@@ -22,7 +22,8 @@ double add_stretch(double sum, Yen amount, int16_t rate, int n) {
   const ExtendedFloat per_year = product / RATE_UNIT;
   const ExtendedFloat charged = extended_from_int(n) * per_year;
   const ExtendedFloat share = charged / DAYS_A_YEAR;
-  const ExtendedFloat total = share + extended_from_double(sum);
+  // Nothing is added to a sum of 0: the first stretch's share is the sum.
+  const ExtendedFloat total = sum == 0.0 ? share : share + extended_from_double(sum);
   return to_double(total);
 }
 
