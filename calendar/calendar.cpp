@@ -126,9 +126,13 @@ YearMonthDay parts_of_day_number(int32_t day) {
 }
 
 YearMonthDay parts_of(Date date) {
-  if (is_plainly_within_month(date, 0, 0)) {
-    return {date / 10000, date / 100 % 100, date % 100};
-  }
+  // Two divisions by constants give every part of a date plainly within its
+  // month.
+  const int32_t year_and_month = date / 100;
+  const int32_t year = year_and_month / 100;
+  const int month = year_and_month - year * 100;
+  const int day = date - year_and_month * 100;
+  if (month >= 1 && month <= 12 && day >= 1 && day <= 28) return {year, month, day};
   const Civil civil = civil_of_days(days_of(date) + DAYS_BEFORE_1992);
   return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
 }
@@ -146,8 +150,12 @@ Date date_months_on(const YearMonthDay& opening, int32_t months) {
   const int64_t years = floor_div(month_index, 12);
   const int64_t year = opening.year + years;
   const auto month = static_cast<int16_t>(month_index - years * 12 + 1);
-  const int16_t length = month_length(static_cast<int32_t>(year), month);
-  const int64_t day = opening.day < length ? opening.day : length;
+  // Every month has the days to the 28th.
+  int64_t day = opening.day;
+  if (day > 28) {
+    const int16_t length = month_length(static_cast<int32_t>(year), month);
+    if (day > length) day = length;
+  }
   // Beyond the years a Date can hold the value wraps; it is defined, not used.
   return static_cast<Date>(year * 10000 + month * 100 + day);
 }
