@@ -115,6 +115,14 @@ bool interest_within_limit(Date open_settle_date, Date close_settle_date, Yen op
   // millionth below the limit leaves the interest within it. A sell's fee and
   // its interest may add up, the one paid and the other earned at a negative
   // rate: its rate is the two together.
+  const int64_t amount = open_amount < 0 ? -int64_t{open_amount} : open_amount;
+  const int64_t days = day_count(open_settle_date, close_settle_date);
+  using Wide = __int128;
+  constexpr int64_t WITHIN = 3'650'000 * (MAX_INTEREST - MAX_INTEREST / 1'000'000);
+  // Where not even two of the largest 16-bit rates together reach the
+  // limit, the table's own rates need not be read.
+  constexpr int64_t ANY_RATE = 2 * 32'768;
+  if (Wide{amount} * ANY_RATE * days <= WITHIN) return true;
   const int sentinel = sentinel_of(rates);
   const auto magnitude = [](int64_t rate) { return rate < 0 ? -rate : rate; };
   int64_t top_rate = 0;
@@ -123,10 +131,6 @@ bool interest_within_limit(Date open_settle_date, Date close_settle_date, Yen op
     top_rate = std::max({top_rate, magnitude(entry.buy_rate),
                          magnitude(entry.lending_fee) + magnitude(entry.sell_rate)});
   }
-  const int64_t amount = open_amount < 0 ? -int64_t{open_amount} : open_amount;
-  const int64_t days = day_count(open_settle_date, close_settle_date);
-  using Wide = __int128;
-  constexpr int64_t WITHIN = 3'650'000 * (MAX_INTEREST - MAX_INTEREST / 1'000'000);
   if (Wide{amount} * top_rate * days <= WITHIN) return true;
   for (const Side side : {SIDE_BUY, SIDE_SELL}) {
     const int64_t interest =
