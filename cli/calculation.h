@@ -112,7 +112,8 @@ static_assert(std::size(INPUT_TEXTS) == static_cast<size_t>(InputField::YTD_PROF
 
 struct Calculation {
   bool ok = false;
-  // When refused: the first field that the form's walk would refuse, and why.
+  // When refused: the first field that the form's walk would refuse, and why
+  // (what was read before it is left as read, and no figure is worked out).
   InputField field = InputField::SIDE;
   std::string_view value;
   std::string reason;
