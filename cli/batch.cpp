@@ -25,6 +25,10 @@ static_assert(std::size(FIELD_NAMES) == static_cast<size_t>(InputField::YTD_PROF
 static_assert(std::size(FIELD_NAMES) == MAX_BATCH_COLUMNS);
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
+// A blank around a field: a space or a tab. Most characters are above both,
+// and one comparison tells them.
+bool blank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t'); }
+
 // Splits a line into CSV fields and hands each to take(index, field), for
 // the first MAX_FIELDS of them: commas separate them, a field may be quoted
 // ("1,000"), a doubled quote in it stands for one. Returns the number of
@@ -34,10 +38,6 @@ template <typename Take>
 int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Take take) {
   const char* at = line.data();
   const char* const end = at + line.size();
-  // Most characters are above a blank: one comparison tells them.
-  const auto blank = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t');
-  };
   int count = 0;
   while (true) {
     while (at < end && blank(*at)) ++at;
@@ -87,7 +87,7 @@ int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Tak
 
 bool is_blank(std::string_view line) {
   for (const char c : line) {
-    if (c != ' ' && c != '\t') return false;
+    if (!blank(c)) return false;
   }
   return true;
 }

@@ -40,10 +40,6 @@ int64_t digits_value(std::string_view digits) {
   return value;
 }
 
-}  // namespace
-
-namespace {
-
 // What parse_count takes past plain digits: digits grouped by commas, or as
 // many as pass the largest number. Out of line, so that the plain digits'
 // path saves no registers.
