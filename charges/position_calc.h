@@ -17,7 +17,10 @@
 // position's close_price is not read.
 class PositionFormula {
  public:
+  // The formula refers to the position and the rules, which outlive it: it
+  // is made for one computation and its search.
   PositionFormula(const Position& position, const RateTable& rates, const RuleSet& rules);
+  PositionFormula(Position&& position, const RateTable& rates, const RuleSet& rules) = delete;
 
   // The figures that move with the closing price, formed in 64 bits.
   struct Closing {
@@ -44,7 +47,7 @@ class PositionFormula {
   const RuleSet& rules() const { return rules_; }
 
  private:
-  Position position_;
+  const Position& position_;
   const RuleSet& rules_;
   bool buy_;
   int64_t open_amount_;
