@@ -47,11 +47,13 @@ AccountFigures account_figures(const PositionFormula& formula, const Figures& f,
   }
   a.cost_per_day_given = true;
   a.cost_per_day = interest_a_day(f.open_amount, p.close_settle_date, p.side, rates);
-  // The premium's average over the days it is charged for.
-  const int32_t days = premium_days(p);
-  if (hold.premium_given && f.premium_charge != 0 && days > 0) {
-    const int64_t sen = hold.premium * p.shares / days;
-    a.cost_per_day += f.premium_charge > 0 ? sen : -sen;
+  // The premium's average over the days it is charged for, where it is.
+  if (hold.premium_given && f.premium_charge != 0) {
+    const int32_t days = premium_days(p);
+    if (days > 0) {
+      const int64_t sen = hold.premium * p.shares / days;
+      a.cost_per_day += f.premium_charge > 0 ? sen : -sen;
+    }
   }
   return a;
 }
