@@ -21,18 +21,9 @@ int display_width(std::string_view utf8_text) {
         continue;
       }
     }
-    const auto lead = static_cast<unsigned char>(utf8_text[i]);
-    if (lead < 0x80) {
+    if (static_cast<unsigned char>(utf8_text[i]) < 0x80) {
       ++width;
       ++i;
-      continue;
-    }
-    // A well-formed character of two bytes (the yen sign) is below U+0800:
-    // narrow.
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8_text.size() &&
-        (static_cast<unsigned char>(utf8_text[i + 1]) & 0xC0) == 0x80) {
-      ++width;
-      i += 2;
       continue;
     }
     const Utf8Character character = decode_utf8(utf8_text.substr(i));
