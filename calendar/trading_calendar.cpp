@@ -253,28 +253,34 @@ int32_t completed_months(Date open_trade_date, Date close_trade_date, const Cale
   if (closing_day <= day_number(open_trade_date)) return 0;
   const Law law = law_of(rules);
   const YearMonthDay opening = parts_of(open_trade_date);
-  const YearMonthDay closing = parts_of(close_trade_date);
-  // A month can be complete up to a closure before its day, so the count may
-  // run one past the calendar months between the two dates; the month before
-  // the closing one is always complete, so no more than three are tried. The
-  // count is within some five million months whatever the two Dates.
-  const auto most = static_cast<int32_t>((int64_t{closing.year} - opening.year) * 12 +
-                                         closing.month - opening.month + 1);
   // A month is complete by the closing date when its day comes before the
   // first business day after it: the business day at or before that day is
   // then the closing date or earlier. One look at the bits finds that
-  // business day, and each month's day is compared with it as a date.
+  // business day; the months before its month are complete, and its own
+  // month where the opening's day (the month's last where it is shorter)
+  // comes before it.
   uint64_t bits = 0;
   if (law.bits != nullptr && is_real_date(close_trade_date) &&
       law.bits->window(closing_day + 1, bits) && bits != 0 &&
       std::countr_zero(bits) < MAX_CLOSED_DAYS) {
-    const Date next_business_day =
-        date_at_distance(close_trade_date, closing_day, std::countr_zero(bits) + 1);
-    for (int32_t months = most; months > 0 && months > most - 3; --months) {
-      if (date_months_on(opening, months) < next_business_day) return months;
+    const YearMonthDay next =
+        parts_of(date_at_distance(close_trade_date, closing_day, std::countr_zero(bits) + 1));
+    int day = opening.day;
+    if (day > 28) {
+      const int length = month_length(next.year, static_cast<int16_t>(next.month));
+      if (day > length) day = length;
     }
-    return 0;
+    const int64_t months = (int64_t{next.year} - opening.year) * 12 + next.month - opening.month -
+                           (day < next.day ? 0 : 1);
+    return months > 0 ? static_cast<int32_t>(months) : 0;
   }
+  // A month can be complete up to a closure before its day, so the count may
+  // run one past the calendar months between the two dates; the month before
+  // the closing one is always complete, so no more than three are tried. The
+  // count is within some five million months whatever the two Dates.
+  const YearMonthDay closing = parts_of(close_trade_date);
+  const auto most = static_cast<int32_t>((int64_t{closing.year} - opening.year) * 12 +
+                                         closing.month - opening.month + 1);
   for (int32_t months = most; months > 0 && months > most - 3; --months) {
     if (month_completed_on(law, opening, months) <= closing_day) return months;
   }
