@@ -230,7 +230,8 @@ bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
     if (hold.record_date_count > 0 && date <= hold.record_dates[hold.record_date_count - 1].date) {
       return refuse(InputField::RECORD_DATE, item, "not after the record date before it");
     }
-    hold.record_dates[hold.record_date_count++].date = date;
+    // No dividend until one is read for it.
+    hold.record_dates[hold.record_date_count++] = {date, 0};
     return true;
   });
   if (!dates_read) return false;

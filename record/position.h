@@ -29,10 +29,11 @@ enum class TickTable : uint8_t { ORDINARY, TOPIX500 };
 using Sen = int64_t;
 
 // A record date (権利確定日) the position may be held over, and the dividend a
-// share it pays there (0: none, a record date for another right).
+// share it pays there (0: none, a record date for another right). Both are
+// given where one is made: a hold's list is set only as far as its count.
 struct RecordDate {
-  Date date = 0;
-  Sen dividend = 0;
+  Date date;
+  Sen dividend;
 };
 
 // The most record dates one position takes: a hold of up to the six months
@@ -45,7 +46,9 @@ constexpr int MAX_RECORD_DATES = 12;
 // year. Each is optional; only rules that name them (RuleSet::hold) read
 // them.
 struct HoldInputs {
-  RecordDate record_dates[MAX_RECORD_DATES] = {};
+  // The first record_date_count of them; the rest are never read, and not
+  // set for every position that has none.
+  RecordDate record_dates[MAX_RECORD_DATES];
   int32_t record_date_count = 0;
   // The sum over the days charged of the premium charge a share (逆日歩),
   // as the user adds up the published daily figures.
