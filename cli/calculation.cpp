@@ -1,6 +1,8 @@
 #include "cli/calculation.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -147,17 +149,46 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The eight digits of YYYY-MM-DD as the bytes of one word, the year's first
+// digit lowest, each less '0'.
+uint64_t iso_digits(const char* d) {
+  uint32_t year;
+  uint16_t month;
+  uint16_t day;
+  std::memcpy(&year, d, 4);
+  std::memcpy(&month, d + 5, 2);
+  std::memcpy(&day, d + 8, 2);
+  if constexpr (std::endian::native == std::endian::big) {
+    year = __builtin_bswap32(year);
+    month = __builtin_bswap16(month);
+    day = __builtin_bswap16(day);
+  }
+  constexpr uint64_t ZEROS = 0x0101'0101'0101'0101 * '0';
+  return (year | uint64_t{month} << 32 | uint64_t{day} << 48) - ZEROS;
+}
+
+// Whether every byte of the word is a digit's value, 0 to 9: a byte above 9
+// reaches its top bit with 0x76 added, one above 0x7F has it already, and
+// one below '0' took it in the subtraction of iso_digits. A carry or a
+// borrow leaves the byte it comes from marked.
+bool all_digit_values(uint64_t digits) {
+  constexpr uint64_t ONES = 0x0101'0101'0101'0101;
+  return (((digits + ONES * 0x76) | digits) & ONES * 0x80) == 0;
+}
+
+}  // namespace
+
 Date parse_date_text(std::string_view text, const YearMonthDay& today, const RuleSet& rules) {
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    const char* d = text.data();
-    const uint32_t y0 = digit_of(d[0]), y1 = digit_of(d[1]), y2 = digit_of(d[2]);
-    const uint32_t y3 = digit_of(d[3]), m0 = digit_of(d[5]), m1 = digit_of(d[6]);
-    const uint32_t d0 = digit_of(d[8]), d1 = digit_of(d[9]);
-    // Every one a digit, tested at once.
-    if ((y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) & (m0 <= 9) & (m1 <= 9) & (d0 <= 9) &
-        (d1 <= 9)) {
-      return full_date(static_cast<int32_t>(((y0 * 10 + y1) * 10 + y2) * 10 + y3),
-                       static_cast<int32_t>(m0 * 10 + m1), static_cast<int32_t>(d0 * 10 + d1),
+    const uint64_t digits = iso_digits(text.data());
+    if (all_digit_values(digits)) {
+      // Each pair of digits as one number, in the low byte of its 16 bits:
+      // the year's two, the month and the day.
+      const uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FF;
+      return full_date(static_cast<int32_t>((pairs & 0xFF) * 100 + (pairs >> 16 & 0xFF)),
+                       static_cast<int32_t>(pairs >> 32 & 0xFF), static_cast<int32_t>(pairs >> 48),
                        rules.calendar);
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -458,6 +460,46 @@ TEST(Calc, ReadsNumbersAndDatesInEveryFormTheyTake) {
   for (const Dated& d : dates) {
     SCOPED_TRACE(d.text);
     EXPECT_EQ(parse_date_text(d.text, today, RULES_1997), d.date);
+  }
+}
+
+// A date written YYYY-MM-DD, whose eight digits are tested and read at once,
+// is the date of the same digits written YYYYMMDD, read one by one; with any
+// other byte in place of a digit, or of two neighbouring ones, it is none.
+TEST(Calc, ReadsADateWithDashesAsItsDigitsWithout) {
+  const YearMonthDay today{2026, 12, 20};
+  constexpr int DIGITS[] = {0, 1, 2, 3, 5, 6, 8, 9};
+  const auto is_digit = [](int byte) { return byte >= '0' && byte <= '9'; };
+  for (const RuleSet* rules : {&RULES_1997, &RULES_2026}) {
+    for (const std::string base : {"2024-02-29", "1999-12-31", "2025-11-10", "2079-01-01"}) {
+      SCOPED_TRACE(std::string(rules->name) + " " + base);
+      const auto check = [&](const std::string& text) {
+        std::string plain = text;
+        plain.erase(7, 1);
+        plain.erase(4, 1);
+        const bool digits = std::all_of(plain.begin(), plain.end(), is_digit);
+        const Date expected = digits ? parse_date_text(plain, today, *rules) : 0;
+        if (parse_date_text(text, today, *rules) != expected) {
+          ADD_FAILURE() << "\"" << shown_value(text) << "\"";
+        }
+      };
+      check(base);
+      EXPECT_NE(parse_date_text(base, today, *rules), 0);
+      for (size_t k = 0; k < std::size(DIGITS); ++k) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string text = base;
+          text[DIGITS[k]] = static_cast<char>(byte);
+          check(text);
+          // The next digit too, where it is the next byte: a borrow or a
+          // carry between the two.
+          if (k + 1 == std::size(DIGITS) || DIGITS[k + 1] != DIGITS[k] + 1) continue;
+          for (int next = 0; next < 256; ++next) {
+            text[DIGITS[k + 1]] = static_cast<char>(next);
+            check(text);
+          }
+        }
+      }
+    }
   }
 }
 
