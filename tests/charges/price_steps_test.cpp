@@ -213,4 +213,48 @@ TEST(PriceSteps, AmountsOfWholeUnitsAreWholeYen) {
             -(int64_t{999'999'999} * INT32_MAX + 9 * int64_t{INT32_MAX} / 10));
 }
 
+// The amount is the product's tenth where the product fits 64 bits and is
+// formed in two parts beyond; both must truncate as the exact product does,
+// on either side of where one gives way to the other.
+TEST(PriceSteps, AmountsAgreeWithTheExactProductOnBothSidesOfTheWidePath) {
+  constexpr int64_t wide_price = int64_t{1} << 34;
+  constexpr int64_t wide_shares = int64_t{1} << 29;
+  const int64_t tenths[] = {0,
+                            1,
+                            9,
+                            11,
+                            25'925,
+                            wide_price - 1,
+                            wide_price,
+                            wide_price + 7,
+                            -1,
+                            -9,
+                            -11,
+                            -25'925,
+                            -wide_price + 1,
+                            -wide_price,
+                            -wide_price - 7,
+                            9'999'999'999,
+                            -9'999'999'999};
+  const int64_t shares[] = {1,
+                            3,
+                            100,
+                            150,
+                            wide_shares - 1,
+                            wide_shares,
+                            wide_shares + 3,
+                            INT32_MAX,
+                            -1,
+                            -wide_shares + 1,
+                            -wide_shares};
+  for (const int64_t t : tenths) {
+    for (const int64_t n : shares) {
+      const __int128 exact = static_cast<__int128>(t) * n / 10;
+      if (exact > INT64_MAX || exact < INT64_MIN) continue;
+      SCOPED_TRACE(testing::Message() << t << " tenths x " << n);
+      EXPECT_EQ(amount_of(Price::of_tenths(t), n), static_cast<int64_t>(exact));
+    }
+  }
+}
+
 }  // namespace
