@@ -238,10 +238,6 @@ BreakEven settle(const PositionFormula& formula, Price price, int64_t trials,
   }
   return result;
 }
-BreakEven settle(const PositionFormula& formula, Price price, int64_t trials) {
-  return trials > 0 ? settle(formula, price, trials, formula.closing_at(price))
-                    : settle(formula, price, trials, {});
-}
 
 // Where the line through two profits, at indices i0 < i1 and the later one
 // below 0, reaches 0: the first index at or past that point, or -1 when the
@@ -254,9 +250,10 @@ int64_t aim(int64_t i0, int64_t p0, int64_t i1, int64_t p1) {
   return at >= 0x1p62 ? int64_t{1} << 62 : static_cast<int64_t>(std::ceil(at));
 }
 
-// A trial that ends the search, and its index.
+// A trial that ends the search, and its index; where none does, index 0 and
+// the trial at the last index, which was tried.
 struct Stop {
-  int64_t index = 0;  // 0: none
+  int64_t index = 0;
   PositionFormula::Closing closing{};
 };
 
@@ -283,7 +280,7 @@ Stop first_stop(int64_t low, int64_t low_profit, int64_t earlier_profit, int64_t
     if (stops(closing)) {
       stop = {m, closing};
     } else {
-      if (m == high) return {};
+      if (m == high) return {0, closing};
       stride = 2 * (m - low);
       earlier = low;
       earlier_profit = low_profit;
@@ -348,6 +345,8 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
   const int32_t shares = position.shares;
   Price price = position.open_price;
   int64_t trials = 0;
+  // The trial at price once there has been one (the opening price is none).
+  PositionFormula::Closing at_price{};
 
   while (true) {
     // In tenths of a yen, signed the way the search goes.
@@ -358,7 +357,7 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
     // The trials of this band that stay within the bound form a prefix of it.
     const int64_t band = trials_at_step(steps, price, up);
     const int64_t n = std::min(band, trials_within_bound(bound, price, step, shares));
-    if (n == 0) return settle(formula, price, trials);
+    if (n == 0) return settle(formula, price, trials, at_price);
 
     // Trials tried one by one where the profit need not be monotone, and the
     // first monotone one. The monotone trials of a run, when there are any,
@@ -368,27 +367,34 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
                                 int64_t{shares} * step / 10 >= premises.monotone_step_amount);
     int64_t j = 1;
     bool monotone_tried = false;
-    int64_t last_profit = 0;
+    PositionFormula::Closing last{};  // the trial at j - 1
+    int64_t earlier_profit = 0;       // the profit at j - 2, from the third trial on
     while (j <= n) {
       const bool monotone =
           steady && !(up && amount_of(at(j), shares) < premises.first_charged_amount);
       if (monotone_tried && monotone) break;
       const PositionFormula::Closing closing = trial(j);
       if (stops(closing)) return settle(formula, at(j), trials + j, closing);
-      last_profit = closing.profit;
+      earlier_profit = last.profit;
+      last = closing;
       monotone_tried = monotone_tried || monotone;
       ++j;
     }
     // No trial before j ended the search, and the run is monotone from j - 1,
     // which did not end it, to its end.
     if (j <= n) {
-      const Stop stop = first_stop(j - 1, last_profit, trial(j - 2).profit, n, trial);
+      // At j - 2 == 0 the run's starting price: the last trial of the run
+      // before, or the opening price.
+      if (j == 2) earlier_profit = trials > 0 ? at_price.profit : trial(0).profit;
+      const Stop stop = first_stop(j - 1, last.profit, earlier_profit, n, trial);
       if (stop.index != 0)
         return settle(formula, at(stop.index), trials + stop.index, stop.closing);
+      last = stop.closing;
     }
 
     price = at(n);
     trials += n;
-    if (n < band) return settle(formula, price, trials);
+    at_price = last;
+    if (n < band) return settle(formula, price, trials, at_price);
   }
 }
