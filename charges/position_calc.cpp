@@ -41,6 +41,14 @@ PositionFormula::PositionFormula(const Position& position, const RateTable& rate
                   fits32(premium_charge_) && fits32(transfer_fee_);
   open_amount_ = open_amount;
   interest_ = static_cast<Yen>(interest_);
+  // What holding the position costs, beyond the two trades and their taxes.
+  // The trade that buys and the one that sells: a margin buy buys when it
+  // opens, a margin sell when it closes. A margin buy's holding costs count
+  // with its buying trade, a margin sell's with its selling one.
+  const int64_t holding =
+      management_fee_ + interest_ + dividend_adjustment_ + transfer_fee_ + premium_charge_;
+  opening_leg_ = buy_ ? open_amount_ + open_commission_ + holding
+                      : open_amount_ - (open_commission_ + open_transaction_tax_ + holding);
 }
 
 PositionFormula::Closing PositionFormula::closing_at(Price close_price) const {
@@ -49,22 +57,15 @@ PositionFormula::Closing PositionFormula::closing_at(Price close_price) const {
   c.close_amount = amount_of(close_price, position_.shares);
   c.close_commission = commission(static_cast<Yen>(c.close_amount), rules_);
   c.withholding_tax = withholding_tax(c.close_amount, taxes);
-  // What holding the position costs, beyond the two trades and their taxes.
-  const int64_t holding =
-      management_fee_ + interest_ + dividend_adjustment_ + transfer_fee_ + premium_charge_;
-  // The trade that buys and the one that sells: a margin buy buys when it
-  // opens, a margin sell when it closes. A margin buy's holding costs count
-  // with its buying trade, a margin sell's with its selling one.
   if (buy_) {
     c.transaction_tax = transaction_tax(c.close_amount, taxes);
-    c.buy_side_cost = open_amount_ + open_commission_ + holding;
+    c.buy_side_cost = opening_leg_;
     c.net_sale_proceeds =
         c.close_amount - (c.close_commission + c.transaction_tax + c.withholding_tax);
   } else {
     c.transaction_tax = open_transaction_tax_;
     c.buy_side_cost = c.close_amount + c.close_commission;
-    c.net_sale_proceeds =
-        open_amount_ - (open_commission_ + c.transaction_tax + c.withholding_tax + holding);
+    c.net_sale_proceeds = opening_leg_ - c.withholding_tax;
   }
   // Before the capital-gains tax, which the withholding tax is a form of.
   c.profit = c.net_sale_proceeds + c.withholding_tax - c.buy_side_cost;

@@ -62,6 +62,9 @@ class PositionFormula {
   int64_t dividend_adjustment_;
   int64_t transfer_fee_;
   int64_t premium_charge_;
+  // The opening trade with the holding costs: a margin buy's buying cost, a
+  // margin sell's proceeds before the withholding tax.
+  int64_t opening_leg_;
   bool opening_fits_;
 };
 
