@@ -225,15 +225,14 @@ namespace {
 // Whether the trial at this price (within the bound) ends the search.
 bool stops(const PositionFormula::Closing& trial) { return !trial.fits || trial.profit >= 0; }
 
-// The figures of the last price tried, and whether that price is the
+// The closing leg of the last price tried, and whether that price is the
 // break-even price.
-BreakEven settle(const PositionFormula& formula, Price price, int64_t trials,
-                 const PositionFormula::Closing& closing) {
+BreakEven settle(Price price, int64_t trials, const PositionFormula::Closing& closing) {
   BreakEven result;
   result.price = price;
   result.trials = trials;
   if (trials > 0) {
-    result.figures = formula.figures(closing);
+    result.closing = closing;
     result.found = closing.fits && closing.profit >= 0;
   }
   return result;
@@ -329,7 +328,7 @@ BreakEven find_break_even_plain(const PositionFormula& formula) {
     closing = formula.closing_at(price);
     if (stops(closing)) break;
   }
-  return settle(formula, price, trials, closing);
+  return settle(price, trials, closing);
 }
 
 BreakEven find_break_even(const PositionFormula& formula) {
@@ -357,7 +356,7 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
     // The trials of this band that stay within the bound form a prefix of it.
     const int64_t band = trials_at_step(steps, price, up);
     const int64_t n = std::min(band, trials_within_bound(bound, price, step, shares));
-    if (n == 0) return settle(formula, price, trials, at_price);
+    if (n == 0) return settle(price, trials, at_price);
 
     // Trials tried one by one where the profit need not be monotone, and the
     // first monotone one. The monotone trials of a run, when there are any,
@@ -374,7 +373,7 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
           steady && !(up && amount_of(at(j), shares) < premises.first_charged_amount);
       if (monotone_tried && monotone) break;
       const PositionFormula::Closing closing = trial(j);
-      if (stops(closing)) return settle(formula, at(j), trials + j, closing);
+      if (stops(closing)) return settle(at(j), trials + j, closing);
       earlier_profit = last.profit;
       last = closing;
       monotone_tried = monotone_tried || monotone;
@@ -387,14 +386,13 @@ BreakEven find_break_even(const PositionFormula& formula, const SearchPremises& 
       // before, or the opening price.
       if (j == 2) earlier_profit = trials > 0 ? at_price.profit : trial(0).profit;
       const Stop stop = first_stop(j - 1, last.profit, earlier_profit, n, trial);
-      if (stop.index != 0)
-        return settle(formula, at(stop.index), trials + stop.index, stop.closing);
+      if (stop.index != 0) return settle(at(stop.index), trials + stop.index, stop.closing);
       last = stop.closing;
     }
 
     price = at(n);
     trials += n;
     at_price = last;
-    if (n < band) return settle(formula, price, trials, at_price);
+    if (n < band) return settle(price, trials, at_price);
   }
 }

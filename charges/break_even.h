@@ -14,8 +14,9 @@ struct BreakEven {
   bool found = false;  // false when the search ran out of the amounts a position can hold
   Price price;         // when not found, the last price tried (the opening price if none)
   int64_t trials = 0;  // trial prices tried
-  // The figures of that price, when a price was tried.
-  Figures figures;
+  // The closing leg of that price, when a price was tried: its figures are
+  // the formula's figures of it, formed only where they are shown.
+  PositionFormula::Closing closing{};
 };
 
 // What the fast search may rely on under a rule set (the reasoning is in its

@@ -33,6 +33,8 @@ class PositionFormula {
     int64_t profit;
     // Every figure of the position fits its 32-bit field at this price.
     bool fits;
+
+    friend bool operator==(const Closing&, const Closing&) = default;
   };
   // The price times the shares must lie within the amounts a position or a
   // break-even trial may reach (so that the commission's amount is 32-bit).

@@ -161,7 +161,7 @@ void check_searches(const RuleSet& rules, const uint8_t* data, size_t size) {
     const BreakEven plain = find_break_even_plain(formula);
     FUZZ_CHECK(fast.found == plain.found && fast.price == plain.price &&
                fast.trials == plain.trials);
-    FUZZ_CHECK(fast.figures == plain.figures);
+    FUZZ_CHECK(fast.closing == plain.closing);
   }
 }
 

@@ -150,14 +150,15 @@ TEST(BreakEvenRules, ATariffThatJumpsInsideARunIsSearchedOneByOne) {
       const PositionFormula formula(p, rates, rules);
       const BreakEven fast = find_break_even(formula);
       const BreakEven plain = find_break_even_plain(formula);
-      EXPECT_EQ(fast.figures.interest, 691'249);
-      EXPECT_EQ(fast.figures.management_fee, 2'750);
+      const Figures figures = formula.figures(fast.closing);
+      EXPECT_EQ(figures.interest, 691'249);
+      EXPECT_EQ(figures.management_fee, 2'750);
       EXPECT_TRUE(plain.found);
       EXPECT_EQ(plain.price, Price::of_yen(7'940));
       EXPECT_EQ(plain.trials, table.trials);
       EXPECT_EQ(fast.price, plain.price);
       EXPECT_EQ(fast.trials, plain.trials);
-      expect_same_figures(fast.figures, plain.figures);
+      EXPECT_EQ(fast.closing, plain.closing);
     }
   }
 }
@@ -201,7 +202,7 @@ TEST(BreakEvenRules, TodaysStepsFindTheFirstPriceWithoutLoss) {
     EXPECT_EQ(fast.trials, (c.tenths - 25'000) / step_at(*c.steps, p.open_price));
     EXPECT_EQ(fast.price, plain.price);
     EXPECT_EQ(fast.trials, plain.trials);
-    expect_same_figures(fast.figures, plain.figures);
+    EXPECT_EQ(fast.closing, plain.closing);
     // The step before still loses.
     const int64_t step = step_beyond(*c.steps, fast.price, false);
     EXPECT_LT(formula.closing_at(Price::of_tenths(c.tenths - step)).profit, 0);
@@ -232,7 +233,7 @@ TEST(BreakEvenRules, AMarginSellEndsAtTheLowestPriceOfTodaysSteps) {
       EXPECT_FALSE(result.found);
       EXPECT_EQ(result.price, Price::of_tenths(c.lowest));
       EXPECT_EQ(result.trials, c.trials);
-      EXPECT_LT(result.figures.profit, 0);
+      EXPECT_LT(result.closing.profit, 0);
     }
   }
 }
@@ -407,7 +408,7 @@ TEST(BreakEvenRules, FastSearchAgreesWithPlainSearchUnderBothRuleSetsAndRandomTa
     ASSERT_EQ(fast.found, plain.found);
     ASSERT_EQ(fast.price, plain.price);
     ASSERT_EQ(fast.trials, plain.trials);
-    expect_same_figures(fast.figures, plain.figures);
+    EXPECT_EQ(fast.closing, plain.closing);
     if (fast.found) ++found;
   }
   // Many tariffs, most searches ending at a price, and some tariffs whose

@@ -25,7 +25,7 @@ BreakEven search_both(Position position, Side side, const RateTable& rates) {
   EXPECT_EQ(fast.found, plain.found);
   EXPECT_EQ(fast.price, plain.price);
   EXPECT_EQ(fast.trials, plain.trials);
-  expect_same_figures(fast.figures, plain.figures);
+  EXPECT_EQ(fast.closing, plain.closing);
   return fast;
 }
 
@@ -70,13 +70,14 @@ TEST(BreakEven, StepsFromTheOpeningPriceToTheFirstPriceWithoutLoss) {
     EXPECT_EQ(result.found, c.found);
     EXPECT_EQ(result.price, Price::of_yen(c.price));
     EXPECT_EQ(result.trials, c.trials);
-    EXPECT_EQ(result.figures.profit, c.profit);
+    EXPECT_EQ(result.closing.profit, c.profit);
 
     // The figures returned are the break-even price's own, the typed price
     // playing no part in the search.
     p.side = c.side;
     p.close_price = Price::of_yen(c.price);
-    expect_same_figures(result.figures, compute_position(p, rates, RULES_1997));
+    expect_same_figures(PositionFormula(p, rates, RULES_1997).figures(result.closing),
+                        compute_position(p, rates, RULES_1997));
   }
 }
 
@@ -181,7 +182,7 @@ TEST(BreakEven, FastSearchAgreesWithPlainSearchOverRandomPositions) {
     const BreakEven result = search_both(p, side, rates);
     if (result.found) {
       ++found;
-      EXPECT_GE(result.figures.profit, 0);
+      EXPECT_GE(result.closing.profit, 0);
     } else {
       ++given_up;
     }
