@@ -236,10 +236,7 @@ char* put_wide_digits(char* at, uint64_t value);
   return put_four(put_four(at, eight / 10'000), eight % 10'000);
 }
 
-// A number and a fixed-point one are written where their field is, with no
-// call: a record has some twenty of them, and a price's places are known
-// there.
-[[gnu::always_inline]] inline char* put_number(char* at, int64_t value) {
+char* put_number(char* at, int64_t value) {
   if (value < 0) *at++ = '-';
   return put_digits(at, value < 0 ? 0 - static_cast<uint64_t>(value) : value);
 }
@@ -247,7 +244,7 @@ char* put_wide_digits(char* at, uint64_t value);
 // A number of units of 10^-places as a whole number where it is one, and
 // with all its decimal places where it is not: a price with its tenth
 // (2592.5, 2592 where whole), hundredths with both digits (12.50).
-[[gnu::always_inline]] inline char* put_fixed(char* at, int64_t value, int places) {
+char* put_fixed(char* at, int64_t value, int places) {
   const uint64_t scale = places == 1 ? 10 : 100;
   if (value < 0) *at++ = '-';
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
