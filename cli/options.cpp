@@ -99,7 +99,7 @@ std::string usage() {
          "                       rules name them); one record per line as CSV (the\n"
          "                       default) or JSON Lines\n"
          "  --rules R            the rules of trade: " +
-         rules + " (default " + default_rule_set().name + ")\n" + rule_set_lines() +
+         rules + " (default " + std::string(default_rule_set().name) + ")\n" + rule_set_lines() +
          "  --rates FILE         the margin interest rate file, instead of the first\n"
          "                       KZ.ITR found in the current directory, the directories\n"
          "                       of PATH, $XDG_CONFIG_HOME/kz97 (~/.config/kz97 by\n"

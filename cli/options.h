@@ -15,7 +15,7 @@ struct Options {
   const RuleSet* rule_set = &default_rule_set();
   bool batch = false;
   const OutputFormat* format = &default_format(false);
-  std::string rules = default_rule_set().name;
+  std::string rules{default_rule_set().name};
   // Empty: searched for as the form does.
   std::string rates_file;
   std::string tariff_file;

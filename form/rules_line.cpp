@@ -28,7 +28,7 @@ std::string shown_path(const std::string& path, size_t room) {
 std::string rules_line(const RuleSet& rules, const std::optional<std::string>& tariff_path,
                        const std::optional<SampleRates>& sample_rates) {
   if (rules.tariff_source == TariffSource::BUILT_IN) return {};
-  const std::string name = std::string("rules ") + rules.name + ": ";
+  const std::string name = "rules " + std::string(rules.name) + ": ";
   // Made-up rates matter more than where the commission comes from: the row
   // says so first, and where the user's own rates go.
   if (sample_rates) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "record/date.h"
 #include "record/position.h"
@@ -219,8 +220,9 @@ struct HoldRules {
 };
 
 struct RuleSet {
-  // As chosen on the command line.
-  const char* name;
+  // As chosen on the command line; each record names it, so its length is
+  // known, not counted.
+  std::string_view name;
   CalendarRules calendar;
   Tariff tariff;
   TariffSource tariff_source;

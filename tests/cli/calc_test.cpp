@@ -133,7 +133,7 @@ TEST(Calc, GivesTheFormsFiguresAndScreenForTheWorkedPositions) {
       EXPECT_EQ(be_cell, pad_left(format_price(calc.break_even.price), 16));
     } else {
       EXPECT_EQ(be_cell, pad_left("----", 16));
-      EXPECT_NE(csv.find(std::string(",,") + w.rules.name + ","), std::string::npos) << csv;
+      EXPECT_NE(csv.find(",," + std::string(w.rules.name) + ","), std::string::npos) << csv;
     }
   }
 }

@@ -14,7 +14,7 @@ TEST(Options, TakesTheFormsAndCalcsOptionsInEitherSpelling) {
   const ParsedOptions form = parse({});
   ASSERT_TRUE(form.ok);
   EXPECT_EQ(form.options.command, Command::FORM);
-  EXPECT_STREQ(form.options.rule_set->name, "1997");
+  EXPECT_EQ(form.options.rule_set->name, "1997");
 
   const ParsedOptions single =
       parse({"calc", "--side", "sell", "--open=1215", "--price", "1,000", "--close", "20261218",
@@ -41,7 +41,7 @@ TEST(Options, TakesTheFormsAndCalcsOptionsInEitherSpelling) {
   ASSERT_TRUE(batch.ok) << batch.error;
   EXPECT_TRUE(batch.options.batch);
   EXPECT_EQ(batch.options.format->name, "csv");
-  EXPECT_STREQ(batch.options.rule_set->name, "2026");
+  EXPECT_EQ(batch.options.rule_set->name, "2026");
 
   // The margin terms as given, for the form and calc alike.
   const ParsedOptions terms = parse({"--rules", "2026", "--margin=general", "--ticks", "topix500"});
