@@ -75,14 +75,8 @@ constexpr std::array<int32_t, TABLED_YEARS* 100> MONTH_STARTS = [] {
   return starts;
 }();
 
-// Days counted from 1992-01-01 as day 1. A month outside 1 to 12 counts on
-// from the first month of its year, or of the next above 12.
-int32_t days_of(Date date) {
-  const int32_t year_and_month = date / 100;
-  const auto index = static_cast<uint32_t>(year_and_month - FIRST_TABLED_YEAR * 100);
-  if (index < MONTH_STARTS.size() && MONTH_STARTS[index] != UNTABLED) {
-    return MONTH_STARTS[index] + date - year_and_month * 100;
-  }
+// The day number of a date the table of month starts does not hold.
+[[gnu::noinline]] int32_t days_of_untabled(Date date, int32_t year_and_month) {
   int32_t year = year_and_month / 100;
   int32_t month = year_and_month - year * 100;
   if (month < 1) {
@@ -92,6 +86,18 @@ int32_t days_of(Date date) {
     ++year;
   }
   return days_of_civil(year, month, 1) - 1 + date % 100 - DAYS_BEFORE_1992;
+}
+
+// Days counted from 1992-01-01 as day 1. A month outside 1 to 12 counts on
+// from the first month of its year, or of the next above 12. A position asks
+// for some ten of them, so the table's look-up stands where it is asked.
+[[gnu::always_inline]] inline int32_t days_of(Date date) {
+  const int32_t year_and_month = date / 100;
+  const auto index = static_cast<uint32_t>(year_and_month - FIRST_TABLED_YEAR * 100);
+  if (index < MONTH_STARTS.size() && MONTH_STARTS[index] != UNTABLED) {
+    return MONTH_STARTS[index] + date - year_and_month * 100;
+  }
+  return days_of_untabled(date, year_and_month);
 }
 
 // Beyond the years a Date can hold the value wraps; it is defined, not used.
