@@ -16,6 +16,21 @@ namespace {
 const CalendarRules& OLD = RULES_1997.calendar;
 const CalendarRules& NEW = RULES_2026.calendar;
 
+// Each rule set's calendar beside the law it answers from.
+struct LawCase {
+  const char* name;
+  const CalendarRules& rules;
+  bool (*law)(Date);
+};
+const LawCase LAW_CASES[] = {{"1997", OLD, is_business_day_1997},
+                             {"2026", NEW, is_business_day_2026}};
+
+// The business day at or before a date, walked back over the law's own days.
+Date walked_day_before_by(bool (*law)(Date), Date date) {
+  for (int step = 0; step < 31 && !law(date); ++step) date = previous_day(date);
+  return date;
+}
+
 TEST(TradingCalendar, EachRuleSetAnswersByItsOwnCalendar) {
   // Mountain Day, unknown in 1997.
   EXPECT_TRUE(is_business_day(20260811, OLD));
@@ -121,13 +136,7 @@ TEST(TradingCalendar, TheLastDayToCloseIsTheBusinessDayBeforeTheDueDate) {
 // month (which a law reads by its own digits), past the ends of the years the
 // calendar answers from its table.
 TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
-  struct Case {
-    const char* name;
-    const CalendarRules& rules;
-    bool (*law)(Date);
-  };
-  const Case cases[] = {{"1997", OLD, is_business_day_1997}, {"2026", NEW, is_business_day_2026}};
-  for (const Case& c : cases) {
+  for (const LawCase& c : LAW_CASES) {
     SCOPED_TRACE(c.name);
     // The walks every day's answer used to take, day by day.
     const auto walked_settlement = [&](Date trade_date) {
@@ -140,10 +149,7 @@ TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
       }
       return date;
     };
-    const auto walked_day_before = [&](Date date) {
-      for (int step = 0; step < 31 && !c.law(date); ++step) date = previous_day(date);
-      return date;
-    };
+    const auto walked_day_before = [&](Date date) { return walked_day_before_by(c.law, date); };
     for (int32_t year = 1991; year <= 2105; ++year) {
       for (int32_t month = 0; month <= 13; ++month) {
         for (int32_t day = 0; day <= 32; ++day) {
@@ -173,18 +179,9 @@ TEST(TradingCalendar, EveryDayAnswersAsAWalkOverTheLawsOwnDays) {
 // to closing dates a day to forty years on, most of them about a month's
 // end or a closure, where a month completes early.
 TEST(TradingCalendar, CompletedMonthsAndTheLastDayAnswerAsAWalkOverTheLawsOwnDays) {
-  struct Case {
-    const char* name;
-    const CalendarRules& rules;
-    bool (*law)(Date);
-  };
-  const Case cases[] = {{"1997", OLD, is_business_day_1997}, {"2026", NEW, is_business_day_2026}};
-  for (const Case& c : cases) {
+  for (const LawCase& c : LAW_CASES) {
     SCOPED_TRACE(c.name);
-    const auto walked_day_before = [&](Date date) {
-      for (int step = 0; step < 31 && !c.law(date); ++step) date = previous_day(date);
-      return date;
-    };
+    const auto walked_day_before = [&](Date date) { return walked_day_before_by(c.law, date); };
     // The months whose business day at or before their day is the closing
     // date or earlier, counted up from none.
     const auto walked_months = [&](Date opening, Date closing) {
