@@ -131,20 +131,6 @@ YearMonthDay parts_of_day_number(int32_t day) {
   return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
 }
 
-YearMonthDay parts_of(Date date) {
-  // Two divisions by constants give every part of a real date.
-  const int32_t year_and_month = date / 100;
-  const int32_t year = year_and_month / 100;
-  const int month = year_and_month - year * 100;
-  const int day = date - year_and_month * 100;
-  if (month >= 1 && month <= 12 && day >= 1 &&
-      (day <= 28 || day <= month_length(year, static_cast<int16_t>(month)))) {
-    return {year, month, day};
-  }
-  const Civil civil = civil_of_days(days_of(date) + DAYS_BEFORE_1992);
-  return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
-}
-
 int16_t weekday_of(Date date) { return weekday_of_day_number(days_of(date)); }
 
 int16_t weekday_of_day_number(int32_t day) {

@@ -39,12 +39,24 @@ int32_t day_number(Date date);
 // The real date of a day number (the inverse of day_number).
 Date date_of_day_number(int32_t day);
 
-// The parts of the real date a Date counts to (20060229 gives 2006, 3, 1).
-YearMonthDay parts_of(Date date);
-
 // The parts of the real date of a day number: of any Date's day number, and
 // of a few weeks either side.
 YearMonthDay parts_of_day_number(int32_t day);
+
+// The parts of the real date a Date counts to (20060229 gives 2006, 3, 1).
+// Two divisions by constants give every part of a real date; a position asks
+// for several, so they are worked out where they are asked.
+inline YearMonthDay parts_of(Date date) {
+  const int32_t year_and_month = date / 100;
+  const int32_t year = year_and_month / 100;
+  const int month = year_and_month - year * 100;
+  const int day = date - year_and_month * 100;
+  if (month >= 1 && month <= 12 && day >= 1 &&
+      (day <= 28 || day <= month_length(year, static_cast<int16_t>(month)))) {
+    return {year, month, day};
+  }
+  return parts_of_day_number(day_number(date));
+}
 
 // 0 = Sunday ... 6 = Saturday.
 int16_t weekday_of(Date date);
