@@ -43,6 +43,12 @@ Date date_of_day_number(int32_t day);
 // of a few weeks either side.
 YearMonthDay parts_of_day_number(int32_t day);
 
+// Whether the parts name a real day: a month of 1 to 12, a day within it.
+inline bool is_real_day(int32_t year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 &&
+         (day <= 28 || day <= month_length(year, static_cast<int16_t>(month)));
+}
+
 // The parts of the real date a Date counts to (20060229 gives 2006, 3, 1).
 // Two divisions by constants give every part of a real date; a position asks
 // for several, so they are worked out where they are asked.
@@ -51,10 +57,7 @@ inline YearMonthDay parts_of(Date date) {
   const int32_t year = year_and_month / 100;
   const int month = year_and_month - year * 100;
   const int day = date - year_and_month * 100;
-  if (month >= 1 && month <= 12 && day >= 1 &&
-      (day <= 28 || day <= month_length(year, static_cast<int16_t>(month)))) {
-    return {year, month, day};
-  }
+  if (is_real_day(year, month, day)) return {year, month, day};
   return parts_of_day_number(day_number(date));
 }
 

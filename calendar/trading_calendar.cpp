@@ -91,12 +91,7 @@ Law law_of(const CalendarRules& rules) {
 
 // A Date that names a real day. A law reads a Date's own month and day, so
 // only a real date's answer is its day number's bit.
-bool is_real_date(Date date) {
-  const int month = date / 100 % 100;
-  const int day = date % 100;
-  return month >= 1 && month <= 12 && day >= 1 &&
-         (day <= 28 || day <= month_length(date / 10000, static_cast<int16_t>(month)));
-}
+bool is_real_date(Date date) { return is_real_day(date / 10000, date / 100 % 100, date % 100); }
 
 // The last year whose every day a Date holds.
 constexpr int32_t LAST_DATE_YEAR = 214747;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calendar/calendar.h"
 #include "calendar/trading_calendar.h"
 #include "charges/account_figures.h"
 #include "charges/position_calc.h"
@@ -21,8 +22,9 @@ namespace {
 constexpr int FIRST_YEAR = 1995;
 
 Date full_date(int32_t year, int32_t month, int32_t day, const CalendarRules& calendar) {
-  if (year < FIRST_YEAR || year > last_calendar_year(calendar) || month < 1 || month > 12) return 0;
-  if (day < 1 || (day > 28 && day > month_length(year, static_cast<int16_t>(month)))) return 0;
+  if (year < FIRST_YEAR || year > last_calendar_year(calendar) || !is_real_day(year, month, day)) {
+    return 0;
+  }
   return year * 10000 + month * 100 + day;
 }
 
