@@ -181,9 +181,11 @@ Refusal check_close_price(Price price, int32_t shares, const PriceSteps& steps,
   return check_price(price, shares, steps, rules, Refusal::CLOSE_AMOUNT_TOO_LARGE);
 }
 
+int64_t hold_limit_a_share(int64_t shares) { return MAX_CONTRACT_AMOUNT * 100 / shares; }
+
 bool hold_within_limit(const HoldInputs& hold, int64_t shares) {
   if (shares <= 0) return true;
-  const int64_t limit = MAX_CONTRACT_AMOUNT * 100 / shares;
+  const int64_t limit = hold_limit_a_share(shares);
   int64_t dividends = 0;
   for (int32_t i = 0; i < hold.record_date_count; ++i) {
     const Sen dividend = hold.record_dates[i].dividend;

@@ -89,6 +89,11 @@ Refusal check_shares(int64_t shares, Price open_price, const RuleSet& rules);
 // the share count whichever of the two is entered last).
 bool hold_within_limit(const HoldInputs& hold, int64_t shares);
 
+// The most a share's dividends together, or its premium charge, may reach
+// in sen at that share count (at least 1): their total over the shares then
+// stays within the largest contract amount.
+int64_t hold_limit_a_share(int64_t shares);
+
 // The last trade date on which the position may be closed (返済期限): for
 // standard margin under rules by which it falls due; 0 when it has none.
 Date repayment_deadline(const Position& position, const RuleSet& rules);

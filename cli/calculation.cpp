@@ -270,6 +270,7 @@ bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
   if (!dates_read) return false;
   // Each dividend is that of the record date in the same place; one left
   // out or empty is none.
+  const int64_t limit_a_share = hold_limit_a_share(p.shares);
   int64_t dividend_total = 0;
   const bool dividends_read = each_item(text.dividends, [&](std::string_view item, int32_t i) {
     if (i >= hold.record_date_count) {
@@ -282,8 +283,8 @@ bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
       return refuse(InputField::DIVIDEND, item, "not a number");
     }
     // The sum of them all stays within the limit, and so every figure.
-    dividend_total = dividend > LIMIT * 100 ? LIMIT * 100 + 1 : dividend_total + dividend;
-    if (dividend_total > LIMIT * 100 / p.shares) {
+    dividend_total = dividend > limit_a_share ? limit_a_share + 1 : dividend_total + dividend;
+    if (dividend_total > limit_a_share) {
       return refuse(InputField::DIVIDEND, item, "the dividends would pass " + LIMIT_TEXT);
     }
     hold.record_dates[i].dividend = dividend;
@@ -297,7 +298,7 @@ bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
     if (p.margin == MarginKind::GENERAL) {
       return refuse(InputField::PREMIUM, text.premium, "general margin pays no premium charge");
     }
-    if (hold.premium > LIMIT * 100 / p.shares) {
+    if (hold.premium > limit_a_share) {
       return refuse(InputField::PREMIUM, text.premium,
                     "the premium charge would pass " + LIMIT_TEXT);
     }
