@@ -149,10 +149,6 @@ namespace {
   return date_of_entry(number, today, rules);
 }
 
-}  // namespace
-
-namespace {
-
 // The eight digits of YYYY-MM-DD as the bytes of one word, the year's first
 // digit lowest, each less '0'.
 uint64_t iso_digits(const char* d) {
@@ -340,10 +336,6 @@ bool read_hold(const PositionText& text, Calculation& c, const RuleSet& rules,
   }
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Works the calculation out in place, or stops at its refusal.
 void work_out(const PositionText& text, const RateTable& rates, const RuleSet& rules,
