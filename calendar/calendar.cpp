@@ -1,8 +1,6 @@
 #include "calendar/calendar.h"
 
 #include <array>
-#include <climits>
-#include <cstddef>
 #include <cstdint>
 
 const DayName day_names[7] = {
@@ -53,30 +51,28 @@ Civil civil_of_days(int32_t days) {
   return {era * 400 + year_of_era + (month <= 2 ? 1 : 0), month, day};
 }
 
-// The day before the first of each month of the years every position meets,
-// as a day number, indexed by the Date's year and month digits (YYYYMM less
-// the first year's): such a date's number is one division by a constant, a
-// look-up and an addition. The places of months 0 and 13 to 99 hold
-// UNTABLED.
-constexpr int32_t FIRST_TABLED_YEAR = 1992;
-constexpr int32_t LAST_TABLED_YEAR = 2199;
-constexpr int32_t TABLED_YEARS = LAST_TABLED_YEAR - FIRST_TABLED_YEAR + 1;
-constexpr int32_t UNTABLED = INT32_MIN;
-constexpr std::array<int32_t, TABLED_YEARS* 100> MONTH_STARTS = [] {
-  std::array<int32_t, TABLED_YEARS * 100> starts{};
-  for (int32_t year = 0; year < TABLED_YEARS; ++year) {
-    for (int32_t month = 0; month < 100; ++month) {
-      starts[static_cast<size_t>(year * 100 + month)] =
-          month >= 1 && month <= 12
-              ? days_of_civil(FIRST_TABLED_YEAR + year, month, 1) - 1 - DAYS_BEFORE_1992
-              : UNTABLED;
+}  // namespace
+
+// Each month's place holds the day before its first; months 0 and 13 to 99
+// hold those of the months their days count on from.
+constexpr std::array<int32_t, month_starts::PLACES + 1> month_starts::TABLE = [] {
+  std::array<int32_t, PLACES + 1> starts{};
+  for (uint32_t place = 0; place <= PLACES; ++place) {
+    int32_t year = FIRST_YEAR + static_cast<int32_t>(place / 100);
+    int32_t month = static_cast<int32_t>(place % 100);
+    if (month < 1) {
+      month = 1;
+    } else if (month > 12) {
+      month = 1;
+      ++year;
     }
+    starts[place] = days_of_civil(year, month, 1) - 1 - DAYS_BEFORE_1992;
   }
   return starts;
 }();
 
-// The day number of a date the table of month starts does not hold.
-[[gnu::noinline]] int32_t days_of_untabled(Date date, int32_t year_and_month) {
+int32_t month_starts::untabled_day_number(Date date) {
+  const int32_t year_and_month = date / 100;
   int32_t year = year_and_month / 100;
   int32_t month = year_and_month - year * 100;
   if (month < 1) {
@@ -88,17 +84,7 @@ constexpr std::array<int32_t, TABLED_YEARS* 100> MONTH_STARTS = [] {
   return days_of_civil(year, month, 1) - 1 + date % 100 - DAYS_BEFORE_1992;
 }
 
-// Days counted from 1992-01-01 as day 1. A month outside 1 to 12 counts on
-// from the first month of its year, or of the next above 12. A position asks
-// for some ten of them, so the table's look-up stands where it is asked.
-[[gnu::always_inline]] inline int32_t days_of(Date date) {
-  const int32_t year_and_month = date / 100;
-  const auto index = static_cast<uint32_t>(year_and_month - FIRST_TABLED_YEAR * 100);
-  if (index < MONTH_STARTS.size() && MONTH_STARTS[index] != UNTABLED) {
-    return MONTH_STARTS[index] + date - year_and_month * 100;
-  }
-  return days_of_untabled(date, year_and_month);
-}
+namespace {
 
 // Beyond the years a Date can hold the value wraps; it is defined, not used.
 Date date_of_days(int32_t days) {
@@ -122,8 +108,6 @@ int16_t month_length(int32_t year, int16_t month) {
   return month == 2 && is_leap_year(year) ? 29 : LENGTHS[month];
 }
 
-int32_t day_number(Date date) { return days_of(date); }
-
 Date date_of_day_number(int32_t day) { return date_of_days(day); }
 
 YearMonthDay parts_of_day_number(int32_t day) {
@@ -131,7 +115,7 @@ YearMonthDay parts_of_day_number(int32_t day) {
   return {static_cast<int>(civil.year), static_cast<int>(civil.month), static_cast<int>(civil.day)};
 }
 
-int16_t weekday_of(Date date) { return weekday_of_day_number(days_of(date)); }
+int16_t weekday_of(Date date) { return weekday_of_day_number(day_number(date)); }
 
 int16_t weekday_of_day_number(int32_t day) {
   // 1992-01-01, day 1, was a Wednesday.
@@ -156,16 +140,16 @@ Date date_months_on(const YearMonthDay& opening, int32_t months) {
 
 Date next_day(Date date) {
   if (is_plainly_within_month(date, 0, 1)) return date + 1;
-  return date_of_days(days_of(date) + 1);
+  return date_of_days(day_number(date) + 1);
 }
 
 Date previous_day(Date date) {
   if (is_plainly_within_month(date, 1, 0)) return date - 1;
-  return date_of_days(days_of(date) - 1);
+  return date_of_days(day_number(date) - 1);
 }
 
 int32_t day_count(Date a, Date b) {
-  int64_t difference = int64_t{days_of(a)} - days_of(b);
+  int64_t difference = int64_t{day_number(a)} - day_number(b);
   if (difference < 0) difference = -difference;
   return static_cast<int32_t>(difference + 1);
 }

@@ -13,6 +13,7 @@
 // to 2099.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "record/date.h"
@@ -33,8 +34,33 @@ constexpr int16_t SATURDAY = 6;
 // Length of the month (1 to 12) in that year; 0 for any other month.
 int16_t month_length(int32_t year, int16_t month);
 
-// Days counted from 1992-01-01, which is day 1.
-int32_t day_number(Date date);
+// The day before the first of each month of the years every position meets,
+// as a day number, indexed by the Date's year and month digits less the
+// first year's (YYYYMM - 199200), one place past the last: such a date's
+// number is one division by a constant, a look-up and an addition, and its
+// month's length the difference to the next place. Month 0 holds its year's
+// first month's place and months 13 to 99 the next year's, as the days of
+// such a month count on from those, so that no place is left out and every
+// month beyond 12 has a length of 0.
+namespace month_starts {
+constexpr int32_t FIRST_YEAR = 1992;
+constexpr int32_t LAST_YEAR = 2199;
+constexpr uint32_t PLACES = (LAST_YEAR - FIRST_YEAR + 1) * 100;
+extern const std::array<int32_t, PLACES + 1> TABLE;
+// The day number of a date the table does not hold.
+int32_t untabled_day_number(Date date);
+}  // namespace month_starts
+
+// Days counted from 1992-01-01, which is day 1. A position asks for some ten
+// of them, so the table's look-up stands where it is asked.
+inline int32_t day_number(Date date) {
+  const int32_t year_and_month = date / 100;
+  const auto place = static_cast<uint32_t>(year_and_month - month_starts::FIRST_YEAR * 100);
+  if (place < month_starts::PLACES) {
+    return month_starts::TABLE[place] + (date - year_and_month * 100);
+  }
+  return month_starts::untabled_day_number(date);
+}
 
 // The real date of a day number (the inverse of day_number).
 Date date_of_day_number(int32_t day);
@@ -47,6 +73,29 @@ YearMonthDay parts_of_day_number(int32_t day);
 inline bool is_real_day(int32_t year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 &&
          (day <= 28 || day <= month_length(year, static_cast<int16_t>(month)));
+}
+
+// Whether the Date names a real day, and then its day number: both from
+// one look at the table of month starts where it holds the date.
+inline bool real_day_number(Date date, int32_t& day) {
+  const int32_t year_and_month = date / 100;
+  const auto place = static_cast<uint32_t>(year_and_month - month_starts::FIRST_YEAR * 100);
+  const int32_t day_of_month = date - year_and_month * 100;
+  if (place < month_starts::PLACES) {
+    const int32_t start = month_starts::TABLE[place];
+    day = start + day_of_month;
+    return static_cast<uint32_t>(day_of_month - 1) <
+           static_cast<uint32_t>(month_starts::TABLE[place + 1] - start);
+  }
+  day = month_starts::untabled_day_number(date);
+  const int32_t year = year_and_month / 100;
+  return is_real_day(year, year_and_month - year * 100, day_of_month);
+}
+
+// Whether the Date names a real day: a month of 1 to 12, a day within it.
+inline bool is_real_date(Date date) {
+  int32_t day = 0;
+  return real_day_number(date, day);
 }
 
 // The parts of the real date a Date counts to (20060229 gives 2006, 3, 1).

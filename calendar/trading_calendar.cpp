@@ -35,8 +35,8 @@ class BusinessDayBits {
   // where they pass the table's day numbers.
   bool window(int32_t first, uint64_t& bits) {
     if (first < 0 || first > DAYS - 64) return false;
-    const int32_t index = first / 64;
-    const int shift = first % 64;
+    const auto index = static_cast<uint32_t>(first) / 64;
+    const auto shift = static_cast<uint32_t>(first) % 64;
     bits = word(index) >> shift;
     if (shift != 0) bits |= word(index + 1) << (64 - shift);
     return true;
@@ -51,8 +51,8 @@ class BusinessDayBits {
   static constexpr int32_t WORDS = 640;
   static constexpr int32_t DAYS = WORDS * 64;
 
-  uint64_t word(int32_t index) {
-    const auto at = static_cast<size_t>(index);
+  uint64_t word(uint32_t index) {
+    const size_t at = index;
     if (!filled_[at].load(std::memory_order_acquire)) fill(at);
     return words_[at].load(std::memory_order_relaxed);
   }
@@ -88,10 +88,6 @@ Law law_of(const CalendarRules& rules) {
   }
   return {nullptr, 0};
 }
-
-// A Date that names a real day. A law reads a Date's own month and day, so
-// only a real date's answer is its day number's bit.
-bool is_real_date(Date date) { return is_real_day(date / 10000, date / 100 % 100, date % 100); }
 
 // The last year whose every day a Date holds.
 constexpr int32_t LAST_DATE_YEAR = 214747;
@@ -155,8 +151,8 @@ Date walked_back(const Law& law, Date date) {
 
 // The business day at or before the date, by its day number.
 int32_t business_day_number_at_or_before(const Law& law, Date date) {
-  if (is_real_date(date)) {
-    const int32_t day = day_number(date);
+  int32_t day = 0;
+  if (real_day_number(date, day)) {
     int32_t before = 0;
     if (business_day_from_bits(law, day, before)) return before;
   }
@@ -176,7 +172,8 @@ int last_calendar_year(const CalendarRules& rules) { return law_of(rules).last_y
 bool is_business_day(Date date, const CalendarRules& rules) {
   const Law law = law_of(rules);
   uint64_t bits = 0;
-  if (law.bits != nullptr && is_real_date(date) && law.bits->window(day_number(date), bits)) {
+  int32_t day = 0;
+  if (law.bits != nullptr && real_day_number(date, day) && law.bits->window(day, bits)) {
     return (bits & 1) != 0;
   }
   return law.is_business_day(date);
@@ -184,8 +181,8 @@ bool is_business_day(Date date, const CalendarRules& rules) {
 
 Date business_day_at_or_before(Date date, const CalendarRules& rules) {
   const Law law = law_of(rules);
-  if (is_real_date(date)) {
-    const int32_t day = day_number(date);
+  int32_t day = 0;
+  if (real_day_number(date, day)) {
     int32_t before = 0;
     if (business_day_from_bits(law, day, before)) return date_at_distance(date, day, before - day);
   }
@@ -199,14 +196,15 @@ Date settlement_date(Date trade_date, const CalendarRules& rules) {
   // The days after the trade date are real dates whatever the Date, so their
   // bits answer for any trade date.
   uint64_t bits = 0;
-  const int32_t trade_day = day_number(trade_date);
+  int32_t trade_day = 0;
+  const bool real = real_day_number(trade_date, trade_day);
   if (law.bits != nullptr && days >= 1 && days <= 64 && law.bits->window(trade_day + 1, bits)) {
     for (int found = 1; found < days; ++found) bits &= bits - 1;
     if (bits != 0) {
       const int distance = std::countr_zero(bits) + 1;
       if (distance <= MAX_CLOSED_DAYS) {
-        return is_real_date(trade_date) ? date_at_distance(trade_date, trade_day, distance)
-                                        : date_of_day_number(trade_day + distance);
+        return real ? date_at_distance(trade_date, trade_day, distance)
+                    : date_of_day_number(trade_day + distance);
       }
     }
   }
@@ -224,8 +222,8 @@ bool settles_as_business_day(Date trade_date, const CalendarRules& rules, Date& 
   const SettlementCycle& cycle = rules.settlement;
   const int days = trade_date < cycle.later_from ? cycle.days : cycle.later_days;
   uint64_t bits = 0;
-  if (law.bits != nullptr && days >= 1 && is_real_date(trade_date)) {
-    const int32_t day = day_number(trade_date);
+  int32_t day = 0;
+  if (law.bits != nullptr && days >= 1 && real_day_number(trade_date, day)) {
     if (law.bits->window(day, bits)) {
       if ((bits & 1) == 0) return false;
       // The days after the trade date.
@@ -244,7 +242,8 @@ bool settles_as_business_day(Date trade_date, const CalendarRules& rules, Date& 
 }
 
 int32_t completed_months(Date open_trade_date, Date close_trade_date, const CalendarRules& rules) {
-  const int32_t closing_day = day_number(close_trade_date);
+  int32_t closing_day = 0;
+  const bool closing_is_real = real_day_number(close_trade_date, closing_day);
   if (closing_day <= day_number(open_trade_date)) return 0;
   const Law law = law_of(rules);
   const YearMonthDay opening = parts_of(open_trade_date);
@@ -255,9 +254,8 @@ int32_t completed_months(Date open_trade_date, Date close_trade_date, const Cale
   // month where the opening's day (the month's last where it is shorter)
   // comes before it.
   uint64_t bits = 0;
-  if (law.bits != nullptr && is_real_date(close_trade_date) &&
-      law.bits->window(closing_day + 1, bits) && bits != 0 &&
-      std::countr_zero(bits) < MAX_CLOSED_DAYS) {
+  if (law.bits != nullptr && closing_is_real && law.bits->window(closing_day + 1, bits) &&
+      bits != 0 && std::countr_zero(bits) < MAX_CLOSED_DAYS) {
     const YearMonthDay next =
         parts_of(date_at_distance(close_trade_date, closing_day, std::countr_zero(bits) + 1));
     int day = opening.day;
@@ -297,8 +295,8 @@ Date last_day_to_close(Date open_trade_date, int32_t months, const CalendarRules
   // business day before it: the second one at or before that day, in one
   // look at the bits.
   uint64_t bits = 0;
-  if (law.bits != nullptr && is_real_date(day_of_month)) {
-    const int32_t day = day_number(day_of_month);
+  int32_t day = 0;
+  if (law.bits != nullptr && real_day_number(day_of_month, day)) {
     // The day itself is the highest bit.
     if (law.bits->window(day - 63, bits) && bits != 0) {
       const int to_due = std::countl_zero(bits);

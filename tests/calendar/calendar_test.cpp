@@ -76,6 +76,30 @@ TEST(DayNumber, EveryMonthAndDayDigitOf1900To2300CountsOnFromTheMonthsFirstDay) 
   }
 }
 
+// Every month digit 0 to 99 and day digit 0 to 99 of the years either side of
+// the looked-up ones: a Date is real exactly where its month is 1 to 12 and
+// its day within the month's length, and its day number is day_number's.
+TEST(RealDayNumber, TellsARealDateAndItsDayNumberForEveryDigitPattern) {
+  for (int32_t year = 1890; year <= 2300; ++year) {
+    for (int32_t month = 0; month <= 99; ++month) {
+      const int16_t length = month_length(year, static_cast<int16_t>(month));
+      for (int32_t day = 0; day <= 99; ++day) {
+        const Date date = year * 10000 + month * 100 + day;
+        int32_t number = -1;
+        const bool real = real_day_number(date, number);
+        ASSERT_EQ(real, day >= 1 && day <= length) << date;
+        ASSERT_EQ(is_real_date(date), real) << date;
+        ASSERT_EQ(number, day_number(date)) << date;
+      }
+    }
+  }
+  int32_t number = 0;
+  EXPECT_FALSE(real_day_number(0, number));
+  EXPECT_FALSE(real_day_number(-19970415, number));
+  EXPECT_TRUE(real_day_number(2147481231, number));
+  EXPECT_EQ(number, day_number(2147481231));
+}
+
 // Walks from 1992 into 2100 one day at a time: day numbers rise by one, the
 // weekday turns, previous_day undoes next_day and parts_of gives the digits.
 TEST(NextDay, WalksEveryDayUpTo2100InStepWithTheDayNumber) {
