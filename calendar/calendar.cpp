@@ -147,9 +147,3 @@ Date previous_day(Date date) {
   if (is_plainly_within_month(date, 1, 0)) return date - 1;
   return date_of_days(day_number(date) - 1);
 }
-
-int32_t day_count(Date a, Date b) {
-  int64_t difference = int64_t{day_number(a)} - day_number(b);
-  if (difference < 0) difference = -difference;
-  return static_cast<int32_t>(difference + 1);
-}

@@ -123,4 +123,8 @@ Date next_day(Date date);
 Date previous_day(Date date);
 
 // Days from the earlier to the later date, both included; equal dates give 1.
-int32_t day_count(Date a, Date b);
+inline int32_t day_count(Date a, Date b) {
+  int64_t difference = int64_t{day_number(a)} - day_number(b);
+  if (difference < 0) difference = -difference;
+  return static_cast<int32_t>(difference + 1);
+}
