@@ -27,6 +27,28 @@ double add_stretch(double sum, Yen amount, int16_t rate, int n) {
   return to_double(total);
 }
 
+// The whole yen a stretch's share truncates to, where no rounding can tell:
+// n days of amount x rate / 10,000 / 365 is exactly q + r / 3,650,000 yen,
+// and the four roundings of add_stretch (three to 64 bits, one to 53) move
+// it by less than 2^-52 of itself. Where r keeps the value farther than
+// that from both q and q + 1, the share truncates to q, and the extended
+// arithmetic need not be done. False where it must: for a product of the
+// amount and the rate that is not positive, a value past 64 bits, or one
+// that near a whole yen (an exactly whole one among them).
+bool truncated_share(Yen amount, int16_t rate, int n, int64_t& yen) {
+  const int64_t product = int64_t{amount} * rate;
+  if (product <= 0 || n < 0) return false;
+  using Wide = unsigned __int128;
+  const Wide charged = Wide{static_cast<uint64_t>(product)} * static_cast<uint64_t>(n);
+  if (charged >> 64 != 0) return false;
+  constexpr uint64_t DENOMINATOR = 10'000 * 365;
+  const auto exact = static_cast<uint64_t>(charged);
+  const uint64_t remainder = exact % DENOMINATOR;
+  if (Wide{remainder} << 52 <= exact || Wide{DENOMINATOR - remainder} << 52 <= exact) return false;
+  yen = static_cast<int64_t>(exact / DENOMINATOR);
+  return true;
+}
+
 int64_t truncate_to_int64(double value) {
   constexpr double LIMIT = 0x1p63;
   if (value != value) return 0;
@@ -38,11 +60,11 @@ int64_t truncate_to_int64(double value) {
 // The last entry a walk over the table may reach, whatever its period count.
 int sentinel_of(const RateTable& rates) { return std::clamp(rates.periods, 0, MAX_RATE_PERIODS); }
 
-// One rate's sum over the position: every stretch of days between the
-// period starts that fall within it, at the rate in `rate` of the period it
-// lies in.
-double accrue_sum(Date open_settle_date, Date close_settle_date, Yen open_amount,
-                  int16_t RateEntry::*rate, const RateTable& rates, const RuleSet& rules) {
+// One rate's sum over the position, truncated toward zero: every stretch of
+// days between the period starts that fall within it, at the rate in `rate`
+// of the period it lies in.
+int64_t accrue_sum(Date open_settle_date, Date close_settle_date, Yen open_amount,
+                   int16_t RateEntry::*rate, const RateTable& rates, const RuleSet& rules) {
   const auto& entries = rates.entries;
   // The sentinel is the last entry either search may reach, whatever the
   // dates, so nothing behind it is ever read.
@@ -78,7 +100,15 @@ double accrue_sum(Date open_settle_date, Date close_settle_date, Yen open_amount
     from = next_start;
     ++current;
   }
-  return add(sum, current, from, close_settle_date, true);
+  // The sum is then the last stretch's share alone (most positions have one
+  // stretch), which is truncated without its arithmetic where it can be.
+  int64_t yen = 0;
+  const int16_t last_rate = entries[current].*rate;
+  if (sum == 0.0 && last_rate != 0 &&
+      truncated_share(open_amount, last_rate, day_count(from, close_settle_date), yen)) {
+    return yen;
+  }
+  return truncate_to_int64(add(sum, current, from, close_settle_date, true));
 }
 
 // a - b, held at the ends of the 64-bit range.
@@ -97,8 +127,7 @@ int64_t saturating_difference(int64_t a, int64_t b) {
 int64_t accrue_interest_wide(Date open_settle_date, Date close_settle_date, Yen open_amount,
                              Side side, const RateTable& rates, const RuleSet& rules) {
   const auto sum_of = [&](int16_t RateEntry::*rate) {
-    return truncate_to_int64(
-        accrue_sum(open_settle_date, close_settle_date, open_amount, rate, rates, rules));
+    return accrue_sum(open_settle_date, close_settle_date, open_amount, rate, rates, rules);
   };
   if (side != SIDE_SELL) return sum_of(&RateEntry::buy_rate);
   // What the seller pays less what it earns, each truncated to the yen on

@@ -442,6 +442,51 @@ TEST(AccrueInterestOnX87, HardCasesStepByStep) {
   expect_equal_to_x87(*whole_stretch_table(), WHOLE_STRETCH);
 }
 
+// One stretch whose exact value lies on a whole yen or within a hair of it,
+// from below and above, for everyday and extreme rates and day counts and
+// amounts at both ends of their range: on and near the margin within which
+// the share is truncated without the extended arithmetic, each comes out as
+// that arithmetic gives it, and as the hardware's where it has the format.
+TEST(AccrueInterest, OneStretchNearAWholeYenIsTheExtendedArithmetics) {
+  struct Stretch {
+    int16_t rate;
+    int days;
+  };
+  const Stretch stretches[] = {{1, 1},      {146, 25},     {434, 150},     {275, 365},
+                               {1499, 366}, {32767, 16},   {32767, 38000}, {12345, 29999},
+                               {7, 65535},  {32767, 65535}};
+  constexpr int64_t VALUE_DENOMINATOR = 10'000 * 365;
+  constexpr Date OPEN = 19950112;
+  int compared = 0;
+  for (const Stretch& s : stretches) {
+    const auto table = make_table({{19950111, s.rate, s.rate}}, 22000101);
+    const Date close = date_of_day_number(day_number(OPEN) + s.days - 1);
+    ASSERT_EQ(day_count(OPEN, close), s.days);
+    const int64_t per_yen = int64_t{s.rate} * s.days;
+    for (const int64_t first : {int64_t{1}, int64_t{1'000'000}, int64_t{INT32_MAX} - 300'000}) {
+      for (int64_t amount = first; amount <= first + 300'000; ++amount) {
+        // Below 2^62, as amount, rate and days are below 2^31, 2^15 and 2^16.
+        const int64_t exact = amount * per_yen;
+        const int64_t remainder = exact % VALUE_DENOMINATOR;
+        const int64_t off_whole = std::min(remainder, VALUE_DENOMINATOR - remainder);
+        // The roundings move the value by less than 2^-52 of it: the
+        // amounts within four times that of a whole yen.
+        if (off_whole > 4 * ((exact >> 52) + 1)) continue;
+        const auto yen = static_cast<Yen>(amount);
+        SCOPED_TRACE(testing::Message() << amount << " yen at " << s.rate << " for " << s.days
+                                        << " days, " << off_whole << " off a whole yen");
+        const auto extended = static_cast<int64_t>(software_stretch(0.0, yen, s.rate, s.days).sum);
+        ASSERT_EQ(accrue_interest_wide(OPEN, close, yen, SIDE_BUY, *table, RULES_1997), extended);
+        if (have_x87()) {
+          ASSERT_EQ(extended, static_cast<int64_t>(x87_stretch(0.0, yen, s.rate, s.days).sum));
+        }
+        ++compared;
+      }
+    }
+  }
+  RecordProperty("compared", compared);
+}
+
 Date random_date(std::mt19937& random, int first_year, int last_year) {
   const int year = first_year + static_cast<int>(random() % (last_year - first_year + 1));
   const int month = 1 + static_cast<int>(random() % 12);
