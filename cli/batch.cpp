@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/csv_fields.h"
 #include "cli/record.h"
 
 namespace {
@@ -25,69 +26,9 @@ static_assert(std::size(FIELD_NAMES) == static_cast<size_t>(InputField::YTD_PROF
 static_assert(std::size(FIELD_NAMES) == MAX_BATCH_COLUMNS);
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-// A blank around a field: a space or a tab. Most characters are above both,
-// and one comparison tells them.
-bool blank(char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t'); }
-
-// Splits a line into CSV fields and hands each to take(index, field), for
-// the first MAX_FIELDS of them: commas separate them, a field may be quoted
-// ("1,000"), a doubled quote in it stands for one. Returns the number of
-// fields found (counting on past MAX_FIELDS), or -1 for a quote that does
-// not close or is followed by something other than a comma.
-template <typename Take>
-int split_fields(std::string_view line, std::string (&unquoted)[MAX_FIELDS], Take take) {
-  const char* at = line.data();
-  const char* const end = at + line.size();
-  int count = 0;
-  while (true) {
-    while (at < end && blank(*at)) ++at;
-    std::string_view field;
-    if (at < end && *at == '"') {
-      const std::string_view rest(at, static_cast<size_t>(end - at));
-      size_t j = 1;
-      bool doubled = false;
-      while (true) {
-        const size_t quote = rest.find('"', j);
-        if (quote == rest.npos) return -1;
-        if (quote + 1 < rest.size() && rest[quote + 1] == '"') {
-          doubled = true;
-          j = quote + 2;
-          continue;
-        }
-        field = rest.substr(1, quote - 1);
-        at += quote + 1;
-        break;
-      }
-      if (doubled && count < MAX_FIELDS) {
-        std::string& plain = unquoted[count];
-        plain.clear();
-        for (size_t k = 0; k < field.size(); ++k) {
-          plain.push_back(field[k]);
-          if (field[k] == '"') ++k;
-        }
-        field = plain;
-      }
-      while (at < end && blank(*at)) ++at;
-      if (at < end && *at != ',') return -1;
-    } else {
-      // Fields are short: an inline search (unrolled by the library) beats
-      // a search call for each.
-      const char* const start = at;
-      at = std::find(at, end, ',');
-      const char* last = at;
-      while (last > start && blank(last[-1])) --last;
-      field = std::string_view(start, static_cast<size_t>(last - start));
-    }
-    if (count < MAX_FIELDS) take(count, field);
-    ++count;
-    if (at == end) return count;
-    ++at;  // the comma
-  }
-}
-
 bool is_blank(std::string_view line) {
   for (const char c : line) {
-    if (!blank(c)) return false;
+    if (!csv_blank(c)) return false;
   }
   return true;
 }
@@ -106,8 +47,9 @@ bool names(std::string_view field, std::string_view name) {
 
 bool BatchReader::take_header(std::string_view line) {
   std::string_view fields[MAX_FIELDS];
-  const int count =
-      split_fields(line, unquoted_, [&](int i, std::string_view field) { fields[i] = field; });
+  const int count = split_fields(line, unquoted_, [&](int i, std::string_view field) {
+    if (i < MAX_FIELDS) fields[i] = field;
+  });
   if (count < FIELD_COUNT || count > MAX_FIELDS) return false;
   for (int i = 0; i < FIELD_COUNT; ++i) {
     if (!names(fields[i], FIELD_NAMES[i])) return false;
