@@ -99,7 +99,7 @@ void BatchReader::refuse(std::string_view error, std::string& out, std::string& 
 
 void BatchReader::take_position(std::string_view line, std::string& out, std::string& err) {
   // The line is split once, each field into its input's place.
-  PositionText text;
+  PositionText& text = text_;
   const int count = split_fields(line, unquoted_, [&](int i, std::string_view field) {
     if (i < columns_) text.*column_text_[i] = field;
   });
@@ -116,8 +116,9 @@ void BatchReader::take_position(std::string_view line, std::string& out, std::st
            out, err);
     return;
   }
-  // A term left out or empty is the options' one; a hold's input left out
-  // is not given.
+  // A column the line leaves out is empty: a term left out or empty is the
+  // options' one; a hold's input left out is not given.
+  for (int i = count; i < columns_; ++i) text.*column_text_[i] = {};
   if (text.margin.empty()) text.margin = margin_;
   if (text.ticks.empty()) text.ticks = ticks_;
   const Calculation calculation = calculate(text, rates_, rules_, today_, &premises_);

@@ -91,6 +91,11 @@ class BatchReader {
   bool any_refused_ = false;
   bool header_seen_ = false;
   bool header_refused_ = false;
+  // The inputs of the line being read. Kept from line to line, so that it is
+  // not made anew for each: a line sets every column of the header, the ones
+  // it leaves out empty, and no other input is set but the margin terms,
+  // each to the options' one where it is empty.
+  PositionText text_{};
   // Quoted fields with doubled quotes, unquoted.
   std::string unquoted_[MAX_BATCH_COLUMNS];
 };
