@@ -55,9 +55,10 @@ inline uint64_t tail_at(const char* line, size_t size, size_t left) {
 // Splits a line that has nothing to trim or unquote, eight bytes at a time:
 // its fields are what lies between its commas. Hands each field to
 // take(index, field) and returns the number of fields. Returns -1 for a
-// line with a byte at or below the quote ('"': a quote, a space, a tab, a
-// control), which split_csv_fields reads; the fields it handed on before it
-// came to that byte's word are the ones split_csv_fields gives there too.
+// line with a byte at or below the quote ('"': a control such as a tab, a
+// space, '!' or a quote), which split_csv_fields reads; the fields it
+// handed on before it came to that byte's word are the ones
+// split_csv_fields gives there too.
 template <typename Take>
 int split_plain_fields(std::string_view line, Take take) {
   using namespace csv_bytes;
