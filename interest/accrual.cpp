@@ -100,8 +100,9 @@ int64_t accrue_sum(Date open_settle_date, Date close_settle_date, Yen open_amoun
     from = next_start;
     ++current;
   }
-  // The sum is then the last stretch's share alone (most positions have one
-  // stretch), which is truncated without its arithmetic where it can be.
+  // Where no stretch before added to it (most positions have one stretch),
+  // the sum is the last stretch's share alone, which is truncated without
+  // its arithmetic where it can be.
   int64_t yen = 0;
   const int16_t last_rate = entries[current].*rate;
   if (sum == 0.0 && last_rate != 0 &&
