@@ -9,9 +9,13 @@
 
 namespace {
 
-// The rates' unit (hundredths of a percent) and the days of every year.
-const ExtendedDivisor RATE_UNIT{extended_from_int(10000)};
-const ExtendedDivisor DAYS_A_YEAR{extended_from_int(365)};
+// The rates' unit (hundredths of a percent) and the days of every year: a
+// day's interest is amount x rate / RATE_DAYS yen, exactly.
+constexpr int64_t RATE_UNIT = 10'000;
+constexpr int64_t DAYS_A_YEAR = 365;
+constexpr int64_t RATE_DAYS = RATE_UNIT * DAYS_A_YEAR;
+const ExtendedDivisor BY_RATE_UNIT{extended_from_int(RATE_UNIT)};
+const ExtendedDivisor BY_DAYS_A_YEAR{extended_from_int(DAYS_A_YEAR)};
 
 // One stretch: n days of amount x rate / 10000 / 365, added to the running
 // sum. Every operation rounds to the extended format; the sum itself is kept
@@ -19,9 +23,9 @@ const ExtendedDivisor DAYS_A_YEAR{extended_from_int(365)};
 // (below 2^46) is exact in 64 bits, so its product rounds to itself.
 double add_stretch(double sum, Yen amount, int16_t rate, int n) {
   const ExtendedFloat product = extended_from_int(int64_t{amount} * rate);
-  const ExtendedFloat per_year = product / RATE_UNIT;
+  const ExtendedFloat per_year = product / BY_RATE_UNIT;
   const ExtendedFloat charged = extended_from_int(n) * per_year;
-  const ExtendedFloat share = charged / DAYS_A_YEAR;
+  const ExtendedFloat share = charged / BY_DAYS_A_YEAR;
   // Nothing is added to a sum of 0: the first stretch's share is the sum.
   const ExtendedFloat total = sum == 0.0 ? share : share + extended_from_double(sum);
   return to_double(total);
@@ -41,7 +45,7 @@ bool truncated_share(Yen amount, int16_t rate, int n, int64_t& yen) {
   using Wide = unsigned __int128;
   const Wide charged = Wide{static_cast<uint64_t>(product)} * static_cast<uint64_t>(n);
   if (charged >> 64 != 0) return false;
-  constexpr uint64_t DENOMINATOR = 10'000 * 365;
+  constexpr auto DENOMINATOR = static_cast<uint64_t>(RATE_DAYS);
   const auto exact = static_cast<uint64_t>(charged);
   const uint64_t remainder = exact % DENOMINATOR;
   if (Wide{remainder} << 52 <= exact || Wide{DENOMINATOR - remainder} << 52 <= exact) return false;
@@ -148,7 +152,7 @@ bool interest_within_limit(Date open_settle_date, Date close_settle_date, Yen op
   const int64_t amount = open_amount < 0 ? -int64_t{open_amount} : open_amount;
   const int64_t days = day_count(open_settle_date, close_settle_date);
   using Wide = __int128;
-  constexpr int64_t WITHIN = 3'650'000 * (MAX_INTEREST - MAX_INTEREST / 1'000'000);
+  constexpr int64_t WITHIN = RATE_DAYS * (MAX_INTEREST - MAX_INTEREST / 1'000'000);
   // Where not even two of the largest 16-bit rates together reach the
   // limit, the table's own rates need not be read.
   constexpr int64_t ANY_RATE = 2 * 32'768;
@@ -195,5 +199,5 @@ int32_t rate_on(Date day, Side side, const RateTable& rates) {
 
 int64_t interest_a_day(Yen open_amount, Date close_settle_date, Side side, const RateTable& rates) {
   // amount x rate / 10,000 / 365 yen, times 100 for sen.
-  return int64_t{open_amount} * rate_on(close_settle_date, side, rates) / 36'500;
+  return int64_t{open_amount} * rate_on(close_settle_date, side, rates) / (RATE_DAYS / 100);
 }
