@@ -48,6 +48,14 @@ bool hold_field_of(Cell cell, HoldField& field) {
   return true;
 }
 
+// The input of the field, on either page, whose cell this is; none for a
+// cell of no field.
+const InputCell* input_of(const FormState& state, Cell cell) {
+  if (Field field; field_of(cell, field)) return &state.inputs[field];
+  if (HoldField field; hold_field_of(cell, field)) return &state.hold_inputs[field];
+  return nullptr;
+}
+
 // The value a hold field took, as its cell shows it.
 CellValue hold_value(const FormState& state, HoldField field) {
   using Form = CellValue::Form;
@@ -215,11 +223,8 @@ ShownCell shown_cell(const FormState& state, const CellPlace& place) {
   ShownCell shown{cell_value(state, cell), place.align, false};
   if (cell == Cell::BUY_LINE) shown.highlighted = state.buy_highlighted;
   if (cell == Cell::SELL_LINE) shown.highlighted = !state.buy_highlighted;
-  if (Field field; field_of(cell, field) && state.inputs[field].shows == Shows::DIGITS) {
-    shown.align = Align::LEFT;
-  }
-  if (HoldField field;
-      hold_field_of(cell, field) && state.hold_inputs[field].shows == Shows::DIGITS) {
+  if (const InputCell* input = input_of(state, cell);
+      input != nullptr && input->shows == Shows::DIGITS) {
     shown.align = Align::LEFT;
   }
   return shown;
