@@ -251,6 +251,23 @@ inline testing::AssertionResult repaints_on_ctrl_l(PtyScreen& screen) {
   return testing::AssertionFailure() << "before:\n" << before << "after:\n" << screen.snapshot();
 }
 
+// The options of a launch into an interactive shell without the user's
+// files, whose prompt is "$ ": the program is then started from it, as a
+// user starts it, and the shell owns the terminal.
+inline LaunchOptions in_a_shell(LaunchOptions options) {
+  options.command = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  options.environment = {"PS1=$ ", "HISTFILE=/dev/null"};
+  return options;
+}
+
+// The shell's prompt stands where the cursor is.
+inline testing::AssertionResult at_the_prompt(PtyScreen& screen) {
+  if (screen.wait_for([&] { return screen.row(screen.cursor().row) == "$"; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << screen.dump();
+}
+
 // Under a shell that owns the terminal: Ctrl-Z stops the program, and the
 // shell says so and prompts.
 inline testing::AssertionResult stops_to_the_shell(PtyScreen& screen) {

@@ -129,12 +129,9 @@ TEST(HoldPage, IsPaintedAgainAsTheFirstPageIs) {
 
 // Ctrl-Z and fg: the hold page comes back over what the shell wrote.
 TEST(HoldPage, ComesBackAfterAStop) {
-  LaunchOptions options = in_2026({});
-  options.command = {"/bin/bash", "--norc", "--noprofile", "-i"};
-  options.environment = {"PS1=$ ", "HISTFILE=/dev/null"};
+  const LaunchOptions options = in_a_shell(in_2026({}));
   PtyScreen screen(options);
-  ASSERT_TRUE(screen.wait_for([&] { return screen.row(screen.cursor().row) == "$"; }))
-      << screen.dump();
+  ASSERT_TRUE(at_the_prompt(screen));
   screen.send("\"$KZ97\" --rules 2026\r");
   choose_side(screen, Side::buy);
   enter_trade(screen, BUY_OVER_MARCH);
@@ -149,8 +146,7 @@ TEST(HoldPage, ComesBackAfterAStop) {
   type_entry(screen, 8, OPEN_COLUMN, "30");
   EXPECT_TRUE(shows(screen, 8, CLOSE_COLUMN, right("¥-25,406")));
   screen.send_esc();
-  ASSERT_TRUE(screen.wait_for([&] { return screen.row(screen.cursor().row) == "$"; }))
-      << screen.dump();
+  ASSERT_TRUE(at_the_prompt(screen));
   screen.send("exit\r");
   EXPECT_TRUE(screen.wait_exit().has_value());
 }

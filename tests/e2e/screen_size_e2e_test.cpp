@@ -140,12 +140,9 @@ TEST(Repaint, CtrlLAfterAResultShowsTheSameScreen) {
 // on the pseudo-terminal, which stops and continues the program as a user's
 // shell does.
 TEST(Repaint, ForegroundAgainAfterAStopPaintsTheFormOverWhatTheShellWrote) {
-  LaunchOptions options = in_1997();
-  options.command = {"/bin/bash", "--norc", "--noprofile", "-i"};
-  options.environment = {"PS1=$ ", "HISTFILE=/dev/null"};
+  const LaunchOptions options = in_a_shell(in_1997());
   PtyScreen screen(options);
-  ASSERT_TRUE(screen.wait_for([&] { return screen.row(screen.cursor().row) == "$"; }))
-      << screen.dump();
+  ASSERT_TRUE(at_the_prompt(screen));
   screen.send("\"$KZ97\"\r");
   ASSERT_TRUE(selector_with_highlight(screen, 1));
   choose_side(screen, Side::buy);
@@ -170,8 +167,7 @@ TEST(Repaint, ForegroundAgainAfterAStopPaintsTheFormOverWhatTheShellWrote) {
   ASSERT_TRUE(screen.wait_for_text(9, CLOSE_COLUMN, right_aligned("¥980", CELL_WIDTH)))
       << screen.dump();
   screen.send_esc();
-  ASSERT_TRUE(screen.wait_for([&] { return screen.row(screen.cursor().row) == "$"; }))
-      << screen.dump();
+  ASSERT_TRUE(at_the_prompt(screen));
   screen.send("exit\r");
   const std::optional<ExitStatus> status = screen.wait_exit();
   ASSERT_TRUE(status.has_value()) << "still running\n" << screen.dump();
